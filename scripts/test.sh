@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds every configuration the tests need and runs all
+# tests: the release build (g++), then an ASan+UBSan build (clang) with the fuzz
+# targets' smoke runs. Exit status 0 only when everything passed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+
+echo "== release build (g++) =="
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER=g++ -DVANTOREL_BUILD_BENCH=ON
+cmake --build build/release -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build/release -j "$jobs" --output-on-failure
+
+echo "== address and undefined-behaviour sanitizers (clang) =="
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DVANTOREL_SANITIZE=address,undefined -DVANTOREL_BUILD_GUI=OFF -DVANTOREL_BUILD_FUZZ=ON
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure
