@@ -1,0 +1,90 @@
+#pragma once
+// The HPGL reader: a small, line-break tolerant HPGL subset into the plot model.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "plot/label_renderer.h"
+#include "plot/plot_data.h"
+
+namespace vantorel {
+
+class IUserPrompt;
+
+/// Reads plot files into a `CPlotData`. The program keeps one reader for its whole
+/// life: the scaling points and ranges, the non-solid line type values and the
+/// coordinate separator survive from one file to the next, as they do on the
+/// machines' own software. Not thread-safe; one load at a time.
+///
+/// The state is public because the packed-file reader and the stroke fonts are
+/// second front ends of the same reader and share it.
+class CImportHPGL : public IStrokeSink {
+public:
+    CImportHPGL() = default;
+    ~CImportHPGL() override = default;
+
+    /// Reads one plain HPGL file into `plot` (emptied by the caller). When the file
+    /// cannot be opened, reports 4090 "File opening failed!" and returns false.
+    bool ReadHPGL(const std::filesystem::path& path, CPlotData& plot, IUserPrompt& prompt);
+    /// The same on bytes already in memory (the post-processing included).
+    void ReadHPGLData(std::string_view data, CPlotData& plot);
+
+    /// Back to the reset values (start of every file).
+    void ResetReader();
+    /// Starts filling `plot`: the plot pointer, the ratio, an empty path.
+    void BeginPlot(CPlotData& plot);
+
+    /// Stroke entry: pen up finishes the path; pen down adds a vertex. Either way the
+    /// current position becomes (x, y).
+    void MoveDraw(bool penUp, int32_t x, int32_t y) override;
+    /// Adds a vertex, starting the path at the current position when it differs.
+    void AddVertex(CPoint p);
+    /// Appends the path being built as an element when it has two points or more.
+    void FinishPath();
+    /// The label reference point for the current position, label origin, size and
+    /// direction, for a text of `byteCount` bytes.
+    CPoint LabelReferencePoint(int byteCount) const;
+    /// Moves to the reference point of `text` and, when labels are drawn, strokes it.
+    void DrawLabelText(std::string_view text);
+    /// Places later pages to the right of everything read so far (PG).
+    void NewPage();
+
+    /// Whether label text becomes strokes (the g_bPen setting).
+    void setDrawLabels(bool on) { m_bDrawLabels = on; }
+    /// The stroke fonts; null draws nothing (labels still move the pen).
+    void setLabelRenderer(const ILabelRenderer* renderer) { m_pLabelRenderer = renderer; }
+
+    // Reader state (reset values in brackets).
+    int m_nPen = 1;                 ///< current pen [1]
+    CPoint m_ptCur{};               ///< current position, plot units [(0,0)]
+    uint8_t m_bSolidLine = 1;       ///< [1]
+    int m_nLineType = 0;            ///< not reset
+    int m_nPatternLength = 0;       ///< not reset
+    int m_nLineMode = 0;            ///< not reset
+    uint8_t m_bPenUp = 1;           ///< [1]
+    CPlotData* m_pPlot = nullptr;   ///< the plot being filled
+    double m_dRatio = 1.0;          ///< units per mm of the plot / 40 [1.0]
+    PointList m_ptPath;             ///< the path being built [empty]
+    char m_cLabelTerm = 3;          ///< label terminator (DT) [ETX]
+    int m_nLabelMode = 1;           ///< [1]
+    double m_dCharHeight = 150.0;   ///< plot units [150]
+    double m_dCharWidth = 114.0;    ///< plot units [114]
+    int m_nLabelOrigin = 1;         ///< LO [1]
+    double m_dLabelAngle = 0.0;     ///< DI, whole degrees [0]
+    CPoint m_ptP1{}, m_ptP2{};      ///< IP, not reset
+    double m_dScaleXMin = 0.0, m_dScaleXMax = 0.0, m_dScaleYMin = 0.0, m_dScaleYMax = 0.0;  ///< SC, not reset
+    int m_nScaleType = 0;           ///< not reset
+    double m_dScaleLeft = 0.0, m_dScaleBottom = 0.0;  ///< not reset
+    double m_dScaleX = 1.0, m_dScaleY = 1.0;          ///< [1.0]
+    CPoint m_ptScaleOrigin{};       ///< [(0,0)]
+    int32_t m_nPageOffsetX = 0;     ///< PG offset, plot units [0]
+    char m_cSeparator = ',';        ///< x/y separator; kept from file to file
+
+private:
+    bool m_bDrawLabels = false;
+    const ILabelRenderer* m_pLabelRenderer = nullptr;
+};
+
+}  // namespace vantorel
