@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vantorel {
 
@@ -16,19 +17,19 @@ struct ParameterSet {
     std::string g_strSavePath;  ///< Save folder; empty = program folder/SaveFolder
     std::string g_strAutoPath;  ///< automatic drawing folder; empty = program folder/AutoDrawFolder
     // [CompensatePara]
-    int m_dRadius = 0;          ///< knife radius, whole millimetres
+    int m_dRadius = 0;  ///< knife radius, whole millimetres
     bool m_bClockWise = false;
     bool m_bAutoCom = false;
     // [MachineType]
-    int g_nMachineType = 0;     ///< 0..8
+    int g_nMachineType = 0;  ///< 0..8
     // [SetPaper]
-    int g_nPaperLength = 0;     ///< mm
-    int g_nPaperWidth = 0;      ///< mm
-    int g_nPaperOffsetX = 0;    ///< mm
-    int g_nPaperOffsetY = 0;    ///< mm
-    int g_nPageLength = 0;      ///< mm, page segmentation
+    int g_nPaperLength = 0;   ///< mm
+    int g_nPaperWidth = 0;    ///< mm
+    int g_nPaperOffsetX = 0;  ///< mm
+    int g_nPaperOffsetY = 0;  ///< mm
+    int g_nPageLength = 0;    ///< mm, page segmentation
     bool g_bSegment = false;
-    int g_nSegmentType = 0;     ///< 0 "Cut off", 1 "Whole"
+    int g_nSegmentType = 0;  ///< 0 "Cut off", 1 "Whole"
     bool g_bAutoSendPaper = false;
     // [MachinePara]
     bool g_bPen = false;
@@ -45,23 +46,23 @@ struct ParameterSet {
     double g_dGraphWidth = 1600.0;  ///< mm
     int g_nLineWidth = 1;           ///< dots
     int g_nLineType = 0;
-    double g_dGapRight = 0.0;       ///< mm, stored only
-    double g_dGapDown = 0.0;        ///< mm, stored only
-    double g_dMark = 0.0;           ///< mm, stored only
+    double g_dGapRight = 0.0;  ///< mm, stored only
+    double g_dGapDown = 0.0;   ///< mm, stored only
+    double g_dMark = 0.0;      ///< mm, stored only
     // [AngleCompensation]
     bool g_bCompensation = false;
-    int g_nCutDownRadius = 20;      ///< plot units
-    int g_nCutUpRadius = 20;        ///< plot units
-    int g_nAngleRadius = 20;        ///< plot units
+    int g_nCutDownRadius = 20;  ///< plot units
+    int g_nCutUpRadius = 20;    ///< plot units
+    int g_nAngleRadius = 20;    ///< plot units
     // [LiftAngle]
-    int g_nKnifeAngle = 30;         ///< degrees
+    int g_nKnifeAngle = 30;  ///< degrees
     // [SendPenNoType]
     bool g_bSendByPenNo = false;
 
     // Outside the SavePara table.
-    int g_nLanguage = 0;            ///< [LanguageType] 0 Chinese, 1 English
-    double PlotterYError = 1000.0;  ///< [PaperType<n>]
-    double PlotterXError = 1000.0;  ///< [PaperType<n>]
+    int g_nLanguage = 0;              ///< [LanguageType] 0 Chinese, 1 English
+    double PlotterYError = 1000.0;    ///< [PaperType<n>]
+    double PlotterXError = 1000.0;    ///< [PaperType<n>]
     std::array<int64_t, 4> InkBox{};  ///< [InkPara] remaining ink per box
 };
 
@@ -78,7 +79,15 @@ int LoadLanguage(const std::filesystem::path& path);
 bool SavePaperType(const std::filesystem::path& path, int n, const ParameterSet& params);
 /// Reads nPaperType and that paper type's two plotter errors; returns n.
 int LoadPaperType(const std::filesystem::path& path, ParameterSet& params);
+/// Reads [InkPara] InkBox0..InkBox3 (missing keys load as 0).
 void LoadInkBoxes(const std::filesystem::path& path, ParameterSet& params);
+/// Writes [InkPara] InkBox0..InkBox3 in that order.
 bool SaveInkBoxes(const std::filesystem::path& path, const ParameterSet& params);
+
+/// An IPv4 address as the NetIP keys store it: "%u.%u.%u.%u", most significant byte first.
+std::string FormatDottedIPv4(uint32_t address);
+/// The inverse of FormatDottedIPv4: four decimal numbers 0..255 separated by dots
+/// (blanks around the text are ignored). 0 (0.0.0.0) for anything else.
+uint32_t ParseDottedIPv4(std::string_view text);
 
 }  // namespace vantorel

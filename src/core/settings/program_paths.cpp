@@ -1,7 +1,8 @@
 #include "settings/program_paths.h"
 
 #include <cstdlib>
-#include <system_error>
+
+#include "util/sys_file.h"
 
 namespace vantorel {
 
@@ -9,12 +10,7 @@ std::filesystem::path GetExeDir() {
     if (const char* home = std::getenv("VANTOREL_HOME"); home != nullptr && *home != '\0') {
         return std::filesystem::path(home);
     }
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        return std::filesystem::current_path(ec);
-    }
-    return exe.parent_path();
+    return CSysFile::GetModuleFolder();
 }
 
 ProgramPaths ProgramPaths::For(const std::filesystem::path& folder) {
