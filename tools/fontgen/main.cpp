@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     // english.fnt
     const std::vector<StrokeGlyph> hershey = ReadHersheyFont(opt.hershey, error);
     if (hershey.size() < 95) {
-        std::fprintf(stderr, "%s\n", error.empty() ? "the Hershey font has fewer than 95 glyphs" : error.c_str());
+        std::fprintf(stderr, "%s\n",
+                     error.empty() ? "the Hershey font has fewer than 95 glyphs" : error.c_str());
         return 1;
     }
     std::map<uint16_t, EnglishGlyph> english;
@@ -105,10 +106,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "glyph %d too long\n", 32 + i);
             return 1;
         }
-        english[static_cast<uint16_t>(32 + i)] = {std::move(*program), static_cast<uint16_t>(hershey[i].advance)};
+        english[static_cast<uint16_t>(32 + i)] = {std::move(*program),
+                                                  static_cast<uint16_t>(hershey[i].advance)};
     }
-    const std::vector<uint8_t> englishFile =
-        BuildEnglishFont(kHersheyCapHeight, 0, 0, english);
+    const std::vector<uint8_t> englishFile = BuildEnglishFont(kHersheyCapHeight, 0, 0, english);
     if (!WriteFile(std::filesystem::path(opt.out) / "english.fnt", englishFile, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -152,8 +153,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::printf("english.fnt: %zu glyphs, %zu bytes\nhz.fnt: %zu of %d GB2312 characters from %s, %zu bytes\n",
-                english.size(), englishFile.size(), chinese.size(), assigned, cjk->familyName().c_str(),
-                hzFile.size());
+    std::printf(
+        "english.fnt: %zu glyphs, %zu bytes\nhz.fnt: %zu of %d GB2312 characters from %s, %zu bytes\n",
+        english.size(), englishFile.size(), chinese.size(), assigned, cjk->familyName().c_str(),
+        hzFile.size());
     return 0;
 }

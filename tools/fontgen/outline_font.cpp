@@ -26,7 +26,8 @@ double DistanceToSegment(FPoint p, FPoint a, FPoint b) {
 }
 
 // Douglas-Peucker: keeps the vertices needed to stay within `tol` of the polyline.
-void Simplify(const std::vector<FPoint>& pts, size_t first, size_t last, double tol, std::vector<bool>& keep) {
+void Simplify(const std::vector<FPoint>& pts, size_t first, size_t last, double tol,
+              std::vector<bool>& keep) {
     if (last <= first + 1) {
         return;
     }
@@ -82,7 +83,8 @@ struct Flattener {
                 p = {u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * end.x,
                      u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * end.y};
             } else {
-                p = {u * u * p0.x + 2 * u * t * c1.x + t * t * end.x, u * u * p0.y + 2 * u * t * c1.y + t * t * end.y};
+                p = {u * u * p0.x + 2 * u * t * c1.x + t * t * end.x,
+                     u * u * p0.y + 2 * u * t * c1.y + t * t * end.y};
             }
             contours.back().push_back(p);
         }
@@ -133,8 +135,9 @@ OutlineFont::~OutlineFont() {
     }
 }
 
-std::unique_ptr<OutlineFont> OutlineFont::Open(const std::filesystem::path& path, const std::string& familyHint,
-                                               int grid, double tolerance, std::string& error) {
+std::unique_ptr<OutlineFont> OutlineFont::Open(const std::filesystem::path& path,
+                                               const std::string& familyHint, int grid, double tolerance,
+                                               std::string& error) {
     std::unique_ptr<OutlineFont> font(new OutlineFont());
     font->m_impl = std::make_unique<Impl>();
     Impl& impl = *font->m_impl;
@@ -157,7 +160,8 @@ std::unique_ptr<OutlineFont> OutlineFont::Open(const std::filesystem::path& path
         if (FT_New_Face(impl.library, path.c_str(), i, &f) != 0) {
             continue;
         }
-        const bool match = f->family_name != nullptr && std::string(f->family_name).find(familyHint) != std::string::npos;
+        const bool match =
+            f->family_name != nullptr && std::string(f->family_name).find(familyHint) != std::string::npos;
         FT_Done_Face(f);
         if (match) {
             chosen = i;
@@ -188,7 +192,8 @@ std::optional<StrokeGlyph> OutlineFont::Glyph(char32_t codePoint) const {
     flat.scale = m_impl->grid / em;
     // The em box stands on the descender line; fonts whose metrics do not add up
     // to the em get the usual 12 % below the base line.
-    const double descent = face->ascender - face->descender == face->units_per_EM ? -face->descender : 0.12 * em;
+    const double descent =
+        face->ascender - face->descender == face->units_per_EM ? -face->descender : 0.12 * em;
     flat.yOffset = descent;
     flat.tolerance = m_impl->tolerance;
     FT_Outline_Funcs funcs{};
@@ -217,7 +222,8 @@ std::optional<StrokeGlyph> OutlineFont::Glyph(char32_t codePoint) const {
             if (!keep[i]) {
                 continue;
             }
-            const GlyphPoint p{static_cast<int>(std::lround(contour[i].x)), static_cast<int>(std::lround(contour[i].y))};
+            const GlyphPoint p{static_cast<int>(std::lround(contour[i].x)),
+                               static_cast<int>(std::lround(contour[i].y))};
             if (stroke.empty() || !(stroke.back() == p)) {
                 stroke.push_back(p);
             }
