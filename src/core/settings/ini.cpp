@@ -12,8 +12,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -118,17 +116,31 @@ void forEachLine(std::string_view content, Visit&& visit) {
     }
 }
 
-/// The whole file; nullopt when it cannot be opened (missing or unreadable).
+/// The whole file; nullopt when it cannot be read (missing, unreadable, not a file).
 std::optional<std::string> readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::string s{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
+    std::optional<std::string> content;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::string s;
+        char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                s.append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                content = std::move(s);
+                break;
+            } else if (errno != EINTR) {
+                break;
+            }
+        }
     }
-    return s;
+    ::close(fd);
+    return content;
 }
 
 /// The raw value of section/key, or nullopt when the file, section or key is missing.

@@ -64,6 +64,8 @@ struct ParameterSet {
     double PlotterYError = 1000.0;    ///< [PaperType<n>]
     double PlotterXError = 1000.0;    ///< [PaperType<n>]
     std::array<int64_t, 4> InkBox{};  ///< [InkPara] remaining ink per box
+
+    bool operator==(const ParameterSet&) const = default;
 };
 
 /// Reads the whole SavePara table from `path` into `params`; missing keys load as
