@@ -1,10 +1,23 @@
+// The Vantorel program: language first, then the main window.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "interface_language.h"
+#include "main_window.h"
+#include "qt_user_prompt.h"
+#include "settings/startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantorel V1.3.1"));
+    QApplication::setApplicationName(QStringLiteral("Vantorel"));
+
+    // The language is read and applied before any window exists.
+    const vantorel::ProgramPaths paths = vantorel::ProgramPaths::For(vantorel::GetExeDir());
+    vantorel::ApplyLanguageAtStart(paths);
+    vantorel::installInterfaceLanguage(vantorel::InterfaceLanguage());
+
+    vantorel::QtUserPrompt prompt;
+    vantorel::MainWindow window(paths.programFolder, prompt);
+    prompt.setParentWidget(&window);
     window.show();
-    return app.exec();
+    return QApplication::exec();
 }
