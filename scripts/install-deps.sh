@@ -9,6 +9,8 @@ packages=(
   # libraries of the program
   qt6-base-dev libgl-dev libusb-1.0-0-dev libzip-dev zlib1g-dev
   nlohmann-json3-dev libcli11-dev libfreetype-dev
+  # Qt's own texts (standard buttons, file dialogs) in Chinese
+  qt6-translations-l10n
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpolyclipping-dev hp2xx
   # font sources of the stroke font generator
