@@ -1,0 +1,423 @@
+// Guards packed plot files: header check, block unscrambling, every record type, pictures, and damaged
+// streams.
+#include "plot/packed_plot.h"
+
+#include <gtest/gtest.h>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "plot/hpgl_reader.h"
+#include "plot/monochrome.h"
+#include "plot/zip_member.h"
+#include "support/temp_dir.h"
+#include "util/user_prompt.h"
+
+namespace vantorel {
+namespace {
+
+class RecordingPrompt : public IUserPrompt {
+public:
+    void Message(int id, std::string_view) override { ids.push_back(id); }
+    void MessageText(std::string_view text) override { texts.emplace_back(text); }
+    bool AskOkCancel(int, int) override { return true; }
+    bool AskYesNo(int, int) override { return true; }
+    std::vector<int> ids;
+    std::vector<std::string> texts;
+};
+
+const std::string kParseError = "加密文件解析错误！";
+
+struct ReadResult {
+    CPlotData plot;
+    PackedReadStatus status;
+    RecordingPrompt prompt;
+};
+
+ReadResult Read(const std::string& records) {
+    ReadResult r;
+    CImportHPGL reader;
+    r.status = ReadPackedPlotData(reader, records, r.plot, r.prompt);
+    return r;
+}
+
+std::vector<PointList> Paths(const CPlotData& plot) {
+    std::vector<PointList> out;
+    for (const CMNPolyline& e : plot.m_List) {
+        if (e.m_nType == kElementPath) {
+            out.push_back(e.m_ptList);
+        }
+    }
+    return out;
+}
+
+// --- header and blocks ---------------------------------------------------------
+
+struct HeaderCase {
+    const char* name;
+    std::string data;
+    bool packed;
+};
+
+class PackedHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(PackedHeader, IsRecognised) {
+    const HeaderCase& c = GetParam();
+    EXPECT_EQ(IsPackedPlotData(c.data), c.packed);
+    test::TempDir dir;
+    EXPECT_EQ(IsPackedPlotFile(dir.WriteFile("f.plt", c.data)), c.packed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PackedHeader,
+                         ::testing::Values(HeaderCase{"ExactlyTheHeader", "fSMornstead plot file\x01", true},
+                                           HeaderCase{"HeaderAndBody",
+                                                      "fSMornstead plot file" + std::string(300, 'x'), true},
+                                           HeaderCase{"TwentyOneBytes", "fSMornstead plot file", false},
+                                           HeaderCase{"OtherCase", "FSMornstead plot file\x01", false},
+                                           HeaderCase{"PlainHpgl", "IN;SP1;PU0,0;PD400,0;", false},
+                                           HeaderCase{"Empty", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IsPackedPlotFile, MissingFileOrFolderIsNotPacked) {
+    test::TempDir dir;
+    EXPECT_FALSE(IsPackedPlotFile(dir.path() / "none.plt"));
+    EXPECT_FALSE(IsPackedPlotFile(dir.path()));
+}
+
+TEST(UnpackPlotData, UsesBothKeyPairsAndTheConstants) {
+    // One block by hand: s0 = 1, s1 = 2, s254 = 4, s255 = 8.
+    const uint8_t k0 = 1 ^ 4 ^ kPackedKeyA;
+    const uint8_t k1 = 2 ^ 8 ^ kPackedKeyB;
+    std::string block(256, '\0');
+    block[0] = 1;
+    block[1] = 2;
+    block[254] = 4;
+    block[255] = 8;
+    std::string expected;
+    for (size_t j = 0; j < 252; ++j) {
+        const auto plain = static_cast<uint8_t>(j * 3);
+        expected.push_back(static_cast<char>(plain));
+        block[2 + j] = static_cast<char>(plain ^ (j % 2 == 0 ? k0 : k1));
+    }
+    std::string plain;
+    EXPECT_TRUE(UnpackPlotData(std::string(kPackedMagic) + "?" + block, plain));
+    EXPECT_EQ(plain, expected);
+}
+
+TEST(UnpackPlotData, PackedStreamsComeBackWithIgnoredFill) {
+    std::string records;
+    for (int i = 0; i < 600; ++i) {
+        records.push_back(static_cast<char>(i * 7));
+    }
+    const std::string packed = PackPlotData(records);
+    ASSERT_EQ(packed.size(), 22u + 3 * 256);
+    EXPECT_EQ(PackPlotData(records), packed) << "same stream, same bytes";
+    std::string plain;
+    EXPECT_TRUE(UnpackPlotData(packed, plain));
+    ASSERT_EQ(plain.size(), 3u * 252);
+    EXPECT_EQ(plain.substr(0, 600), records);
+    EXPECT_EQ(plain.substr(600), std::string(156, static_cast<char>(kRecIgnored1)));
+}
+
+TEST(UnpackPlotFile, ShortLastBlockStopsButKeepsTheWholeBlocks) {
+    test::TempDir dir;
+    const std::string records(300, static_cast<char>(kRecIgnored2));
+    const std::string packed = PackPlotData(records);  // two blocks
+    const auto in = dir.WriteFile("cut.plt", packed.substr(0, 22 + 256 + 100));
+    const auto out = dir.path() / "Secret.plt";
+    EXPECT_FALSE(UnpackPlotFile(in, out));
+    EXPECT_EQ(test::ReadFileBytes(out), records.substr(0, 252));
+    // Whole blocks: success, and the unpack file is overwritten.
+    EXPECT_TRUE(UnpackPlotFile(dir.WriteFile("whole.plt", packed), out));
+    EXPECT_EQ(test::ReadFileBytes(out).substr(0, 300), records);
+    // An unreadable source writes nothing.
+    EXPECT_FALSE(UnpackPlotFile(dir.path() / "missing.plt", dir.path() / "other.plt"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "other.plt"));
+}
+
+TEST(PackedFile, TwentyTwoByteFileGivesAnEmptyPlot) {
+    test::TempDir dir;
+    const std::string packed = PackPlotData("");
+    ASSERT_EQ(packed.size(), 22u);
+    const auto out = dir.path() / "Secret.plt";
+    EXPECT_TRUE(UnpackPlotFile(dir.WriteFile("empty.plt", packed), out));
+    EXPECT_EQ(std::filesystem::file_size(out), 0u);
+    CImportHPGL reader;
+    CPlotData plot;
+    RecordingPrompt prompt;
+    EXPECT_EQ(ReadPackedPlot(reader, out, plot, prompt), PackedReadStatus::Complete);
+    EXPECT_TRUE(plot.m_List.empty());
+    EXPECT_TRUE(prompt.texts.empty());
+}
+
+TEST(PackedFile, UnopenableUnpackFileReports4090) {
+    test::TempDir dir;
+    CImportHPGL reader;
+    CPlotData plot;
+    RecordingPrompt prompt;
+    EXPECT_EQ(ReadPackedPlot(reader, dir.path() / "none.plt", plot, prompt), PackedReadStatus::OpenFailed);
+    EXPECT_EQ(prompt.ids, std::vector<int>{4090});
+}
+
+// --- records ------------------------------------------------------------------------
+
+TEST(PackedRecords, MoveDrawsAndEndMakeOnePathOfTheCurrentPen) {
+    PackedRecordWriter w;
+    w.Move({0, 0});
+    w.Draw({1000, 0});
+    w.Draw({1000, 1000});
+    w.EndPath();
+    const ReadResult r = Read(w.data());
+    EXPECT_EQ(r.status, PackedReadStatus::Complete);
+    ASSERT_EQ(r.plot.m_List.size(), 1u);
+    EXPECT_EQ(r.plot.m_List[0].m_nPenNo, 1);
+    EXPECT_EQ(r.plot.m_List[0].m_ptList, (PointList{{0, 0}, {1000, 0}, {1000, 1000}}));
+}
+
+TEST(PackedRecords, AlternativeTypesAndAFirstDrawAtThePen) {
+    std::string s;
+    auto put = [&](uint8_t type, std::vector<int32_t> ints) {
+        s.push_back(static_cast<char>(type));
+        for (int32_t v : ints) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                s.push_back(static_cast<char>((static_cast<uint32_t>(v) >> shift) & 0xFF));
+            }
+        }
+    };
+    put(kRecMoveAlt, {5, 5});
+    put(kRecDrawAlt, {5, 5});  // equal to the pen: added once
+    put(kRecDraw, {-10, 5});
+    put(kRecEndPath, {});
+    const ReadResult r = Read(s);
+    EXPECT_EQ(Paths(r.plot), (std::vector<PointList>{{{5, 5}, {-10, 5}}}));
+}
+
+TEST(PackedRecords, PenRecordSelectsThePen) {
+    PackedRecordWriter w;
+    w.Pen(4);
+    w.Move({0, 0});
+    w.Draw({10, 0});
+    w.Draw({10, 10});
+    w.EndPath();
+    const ReadResult r = Read(w.data());
+    ASSERT_EQ(r.plot.m_List.size(), 1u);
+    EXPECT_EQ(r.plot.m_List[0].m_nPenNo, 4);
+}
+
+TEST(PackedRecords, PathNotClosedAtTheEndIsLost) {
+    PackedRecordWriter w;
+    w.Move({0, 0});
+    w.Draw({10, 0});
+    w.Move({0, 50});  // closes the first path
+    w.Draw({10, 50});
+    w.Draw({20, 50});
+    const ReadResult r = Read(w.data());
+    EXPECT_EQ(r.status, PackedReadStatus::Complete);
+    EXPECT_EQ(Paths(r.plot), (std::vector<PointList>{{{0, 0}, {10, 0}}}));
+}
+
+TEST(PackedRecords, NothingIsJoinedCleanedOrShifted) {
+    PackedRecordWriter w;
+    w.Pen(5);
+    w.Move({-100, 0});
+    w.Draw({0, 0});
+    w.Draw({0, 0});
+    w.EndPath();
+    w.Move({0, 0});
+    w.Draw({100, 0});
+    w.EndPath();
+    const ReadResult r = Read(w.data());
+    EXPECT_EQ(Paths(r.plot), (std::vector<PointList>{{{-100, 0}, {0, 0}, {0, 0}}, {{0, 0}, {100, 0}}}));
+}
+
+TEST(PackedRecords, CharSizeAndLabelPositionMoveThePenToTheReferencePoint) {
+    PackedRecordWriter w;
+    w.CharSize(0.5, 0.25);  // height 0.25 cm = 100 plot units
+    w.LabelPosition({1000, 1000});
+    w.Draw({2000, 1100});
+    w.EndPath();
+    const ReadResult r = Read(w.data());
+    // Label origin 1: the reference point is one character height above.
+    EXPECT_EQ(Paths(r.plot), (std::vector<PointList>{{{1000, 1100}, {2000, 1100}}}));
+}
+
+TEST(PackedRecords, IgnoredRecordsAndTheSkippedByte) {
+    PackedRecordWriter w;
+    w.Move({0, 0});
+    for (uint8_t t : {kRecIgnored1, kRecIgnored2, kRecIgnored3, kRecIgnored4}) {
+        w.Raw(t);
+    }
+    w.Raw(kRecIgnoredByte);
+    w.Raw(1);  // the skipped byte; as a type it would be unknown
+    w.Draw({10, 0});
+    w.EndPath();
+    const ReadResult r = Read(w.data());
+    EXPECT_EQ(r.status, PackedReadStatus::Complete);
+    EXPECT_TRUE(r.prompt.texts.empty());
+    EXPECT_EQ(Paths(r.plot), (std::vector<PointList>{{{0, 0}, {10, 0}}}));
+}
+
+// --- damaged streams ----------------------------------------------------------------
+
+struct DamagedCase {
+    const char* name;
+    std::string tail;   // appended after one complete path
+    bool recordsAfter;  // whether a complete path follows (a cut record ends the data)
+};
+
+class DamagedStream : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedStream, ReportsOnceStopsAndKeepsWhatWasRead) {
+    PackedRecordWriter w;
+    w.Move({0, 0});
+    w.Draw({10, 0});
+    w.EndPath();
+    std::string stream = w.data() + GetParam().tail;
+    if (GetParam().recordsAfter) {
+        // Records after the damage are not read.
+        PackedRecordWriter after;
+        after.Move({0, 100});
+        after.Draw({10, 100});
+        after.EndPath();
+        stream += after.data();
+    }
+    const ReadResult r = Read(stream);
+    EXPECT_EQ(r.status, PackedReadStatus::Stopped);
+    EXPECT_EQ(r.prompt.texts, std::vector<std::string>{kParseError});
+    EXPECT_EQ(Paths(r.plot), (std::vector<PointList>{{{0, 0}, {10, 0}}}));
+}
+
+std::string PictureHeaderWithLength(int32_t n) {
+    PackedRecordWriter w;
+    PackedPicture pic;
+    pic.width = 8;
+    pic.height = 2;
+    pic.stride = 24;
+    pic.format = kFormat24bppRGB;
+    const std::vector<uint8_t> none;
+    w.Picture(pic, none);
+    std::string s = w.data();
+    for (int i = 0; i < 4; ++i) {
+        s[s.size() - 4 + i] = static_cast<char>((static_cast<uint32_t>(n) >> (24 - 8 * i)) & 0xFF);
+    }
+    return s + "PK";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedStream,
+    ::testing::Values(DamagedCase{"UnknownType", std::string(1, '\x01'), true},
+                      DamagedCase{"DrawCutShort", std::string("\x3B\x00\x00\x01\x00\x00", 6), false},
+                      DamagedCase{"PenWithoutItsByte", std::string(1, '\x7C'), false},
+                      DamagedCase{"CharSizeCutShort", std::string("\x5D\x3F\xE0", 3), false},
+                      DamagedCase{"SkippedByteMissing", std::string(1, '\xE6'), false},
+                      DamagedCase{"PictureLengthBeyondTheData", PictureHeaderWithLength(5000), true},
+                      DamagedCase{"PictureNegativeLength", PictureHeaderWithLength(-2), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- pictures ---------------------------------------------------------------------
+
+std::vector<uint8_t> WhitePixels() {
+    return std::vector<uint8_t>(24 * 2, 0xFF);
+}
+
+PackedPicture SmallPicture() {
+    PackedPicture pic;
+    pic.corners = {CPoint{0, 400}, CPoint{0, 0}, CPoint{800, 400}, CPoint{800, 0}};
+    pic.color2 = 0x00FFFFFF;
+    pic.width = 8;
+    pic.height = 2;
+    pic.stride = 24;
+    pic.format = kFormat24bppRGB;
+    return pic;
+}
+
+TEST(PackedPictures, PageRecordShiftsThePicturePlacement) {
+    const std::vector<uint8_t> archive = *ZipSingleMember(WhitePixels(), "p", true);
+    PackedRecordWriter w;
+    w.Pen(3);
+    w.Move({0, 0});
+    w.Draw({999, 0});
+    w.EndPath();
+    w.NewPage();
+    w.Picture(SmallPicture(), archive);
+    const ReadResult r = Read(w.data());
+    EXPECT_EQ(r.status, PackedReadStatus::Complete);
+    ASSERT_EQ(r.plot.m_List.size(), 2u);
+    const CMNPolyline& e = r.plot.m_List[1];
+    EXPECT_EQ(e.m_nType, kElementImage);
+    EXPECT_EQ(e.m_nPenNo, 0);
+    const PlotImageInfo& img = e.m_Image;
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(img.m_pt[i], SmallPicture().corners[i]);
+        EXPECT_EQ(img.m_pt[i + 4], (CPoint{SmallPicture().corners[i].x + 1000, SmallPicture().corners[i].y}));
+    }
+    EXPECT_EQ(img.placementRect(), (CRect{1000, 0, 1800, 400}));
+    EXPECT_EQ(img.m_crColor2, 0x00FFFFFFu);
+    EXPECT_EQ(img.m_nWidth, 8);
+    EXPECT_EQ(img.m_nHeight, 2);
+    EXPECT_EQ(img.m_nStride, 24);
+    EXPECT_EQ(img.m_nFormat, kFormat24bppRGB);
+    EXPECT_EQ(img.m_nReserved, static_cast<int32_t>(archive.size()));
+    ASSERT_TRUE(img.m_pPicture);
+    EXPECT_EQ(img.m_pPicture->format(), QImage::Format_Mono);
+    EXPECT_EQ(img.m_pPicture->size(), QSize(8, 2));
+}
+
+TEST(PackedPictures, WithoutAPageTheyStayWhereTheRecordSays) {
+    PackedRecordWriter w;
+    w.Picture(SmallPicture(), *ZipSingleMember(WhitePixels(), "p", false));
+    const ReadResult r = Read(w.data());
+    ASSERT_EQ(r.plot.m_List.size(), 1u);
+    EXPECT_EQ(r.plot.m_List[0].m_Image.placementRect(), (CRect{0, 0, 800, 400}));
+}
+
+TEST(PackedPictures, DamagedPicturesAreReportedOnceAndSkipped) {
+    std::vector<uint8_t> corrupt = *ZipSingleMember(WhitePixels(), "p", true);
+    corrupt[corrupt.size() / 2] ^= 0xFF;
+    corrupt[40] ^= 0xFF;
+    const std::vector<uint8_t> tooFewPixels = *ZipSingleMember(std::vector<uint8_t>(10, 0), "p", true);
+    PackedRecordWriter w;
+    w.Picture(SmallPicture(), corrupt);
+    w.Picture(SmallPicture(), tooFewPixels);
+    w.Move({0, 0});
+    w.Draw({10, 0});
+    w.EndPath();
+    w.Picture(SmallPicture(), *ZipSingleMember(WhitePixels(), "p", true));
+    const ReadResult r = Read(w.data());
+    EXPECT_EQ(r.status, PackedReadStatus::Complete);
+    EXPECT_EQ(r.prompt.texts.size(), 1u);
+    ASSERT_EQ(r.plot.m_List.size(), 2u);
+    EXPECT_EQ(r.plot.m_List[0].m_nType, kElementPath);
+    EXPECT_EQ(r.plot.m_List[1].m_nType, kElementImage);
+}
+
+// --- the packer's invariant ----------------------------------------------------------
+
+TEST(PackedRecordWriter, PlotPathsSurvivePackingAndReading) {
+    CPlotData plot;
+    auto path = [&](int pen, PointList pts) {
+        CMNPolyline e;
+        e.m_nPenNo = pen;
+        e.m_ptList = std::move(pts);
+        plot.m_List.push_back(std::move(e));
+    };
+    path(1, {{0, 0}, {400, 0}, {400, 400}});
+    path(1, {{-5, 7}, {2147483647, -2147483647 - 1}});
+    path(7, {{10, 10}, {20, 20}});
+    path(1, {{30, 30}, {40, 30}});
+    PackedRecordWriter w;
+    w.Paths(plot);
+    std::string plain;
+    ASSERT_TRUE(UnpackPlotData(PackPlotData(w.data()), plain));
+    const ReadResult r = Read(plain);
+    EXPECT_EQ(r.status, PackedReadStatus::Complete);
+    ASSERT_EQ(r.plot.m_List.size(), plot.m_List.size());
+    for (size_t i = 0; i < plot.m_List.size(); ++i) {
+        EXPECT_EQ(r.plot.m_List[i].m_ptList, plot.m_List[i].m_ptList) << i;
+        EXPECT_EQ(r.plot.m_List[i].m_nPenNo, plot.m_List[i].m_nPenNo) << i;
+    }
+}
+
+}  // namespace
+}  // namespace vantorel
