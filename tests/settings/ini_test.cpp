@@ -78,6 +78,14 @@ TEST(IniRead, FolderInsteadOfAFileReadsAsMissing) {
     EXPECT_EQ(CIni(dir.path() / "p.ini").GetString("A", "x"), "");
 }
 
+TEST(IniRead, FifoInsteadOfAFileReadsAsMissingWithoutWaiting) {
+    TempDir dir;
+    const auto fifo = dir.path() / "p.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(CIni(fifo).GetString("A", "x"), "");
+    EXPECT_FALSE(CIni(fifo).WriteInt("A", "x", 1));
+}
+
 TEST(IniRead, HasKeyTellsAnEmptyValueFromAMissingKey) {
     TempDir dir;
     const CIni ini(dir.WriteFile("p.ini", "[A]\nempty=\n"));

@@ -118,7 +118,8 @@ void forEachLine(std::string_view content, Visit&& visit) {
 
 /// The whole file; nullopt when it cannot be read (missing, unreadable, not a file).
 std::optional<std::string> readAll(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in place of the file must not hang the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return std::nullopt;
     }
