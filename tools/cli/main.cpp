@@ -1,8 +1,22 @@
+// vantorel-cli: the headless front end of the core (dump, and more subcommands to come).
+
 #include <CLI/CLI.hpp>
 
+#include "cli_command.h"
+
 int main(int argc, char** argv) {
+    using namespace vantorel::cli;
     CLI::App app{"Vantorel command-line tool"};
     app.require_subcommand(1);
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+    int exitCode = kExitOk;
+#define VANTOREL_CLI_COMMAND(name) AddCommand_##name(app, exitCode);
+#include "commands.inc"
+#undef VANTOREL_CLI_COMMAND
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here with 0; every other parse error is a usage error.
+        return app.exit(e) == 0 ? kExitOk : kExitUsage;
+    }
+    return exitCode;
 }
