@@ -225,6 +225,14 @@ TEST(IniWrite, NewKeyInAnEmptySectionAtTheEndWithoutLineBreak) {
     EXPECT_EQ(ReadFileBytes(ini.path()), "[A]\nx=1\n[B]\ny=2\n");
 }
 
+TEST(IniWrite, NewKeyAfterALastLineEndingInABareCarriageReturn) {
+    TempDir dir;
+    const CIni ini(dir.WriteFile("p.ini", "[A]\nx=1\r"));
+    ASSERT_TRUE(ini.WriteInt("A", "y", 2));
+    EXPECT_EQ(ini.GetString("A", "x"), "1");
+    EXPECT_EQ(ini.GetString("A", "y"), "2");
+}
+
 TEST(IniWrite, NewSectionIsAppendedWithTheFilesLineEnds) {
     TempDir dir;
     const CIni ini(dir.WriteFile("p.ini", kEdited));

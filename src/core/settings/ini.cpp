@@ -207,6 +207,9 @@ std::string withValue(const std::string& content, std::string_view section, std:
     std::optional<LineSpan> keySpan;
     std::size_t insertAt = 0;  // after the section's last key (or its header)
     bool insertNeedsBreak = false;
+    const auto endsWithLineFeed = [&](const LineSpan& span) {
+        return span.next > span.end && content[span.next - 1] == '\n';
+    };
     forEachLine(content, [&](const LineSpan& span, const ParsedLine& line) {
         if (line.kind == LineKind::Section) {
             if (sectionFound) {
@@ -216,7 +219,7 @@ std::string withValue(const std::string& content, std::string_view section, std:
             if (inSection) {
                 sectionFound = true;
                 insertAt = span.next;
-                insertNeedsBreak = span.next == span.end;
+                insertNeedsBreak = !endsWithLineFeed(span);
             }
             return true;
         }
@@ -226,7 +229,7 @@ std::string withValue(const std::string& content, std::string_view section, std:
                 return false;
             }
             insertAt = span.next;
-            insertNeedsBreak = span.next == span.end;
+            insertNeedsBreak = !endsWithLineFeed(span);
         }
         return true;
     });
