@@ -53,6 +53,10 @@ struct ReadCase {
     std::string expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HpglReadTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(HpglReadTest, MakesTheExpectedElements) {
@@ -155,6 +159,10 @@ struct LineTypeCase {
     int solid, type, length, mode;
 };
 
+void PrintTo(const LineTypeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LineTypeTest : public testing::TestWithParam<LineTypeCase> {};
 
 TEST_P(LineTypeTest, SetsTheLineTypeBlock) {
@@ -183,6 +191,10 @@ struct DirectionCase {
     std::string hpgl;
     double angle;
 };
+
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DirectionTest : public testing::TestWithParam<DirectionCase> {};
 

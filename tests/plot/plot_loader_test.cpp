@@ -46,6 +46,10 @@ struct NameCase {
     bool bitmap;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BitmapNameTest : public testing::TestWithParam<NameCase> {};
 
 TEST_P(BitmapNameTest, OnlyAnExactLowerCaseBmpEndingIsABitmap) {
