@@ -10,7 +10,11 @@
 
 #include "plot/hpgl_reader.h"
 #include "plot/monochrome.h"
+#include "plot/plot_loader.h"
+#include "plot/plot_state.h"
 #include "plot/zip_member.h"
+#include "settings/parameter_set.h"
+#include "settings/program_paths.h"
 #include "support/temp_dir.h"
 #include "util/user_prompt.h"
 
@@ -390,6 +394,37 @@ TEST(PackedPictures, DamagedPicturesAreReportedOnceAndSkipped) {
     ASSERT_EQ(r.plot.m_List.size(), 2u);
     EXPECT_EQ(r.plot.m_List[0].m_nType, kElementPath);
     EXPECT_EQ(r.plot.m_List[1].m_nType, kElementImage);
+}
+
+// --- opening a packed file ------------------------------------------------------------
+
+TEST(PackedFile, LoaderOpensItThroughTheUnpackFile) {
+    test::TempProgramFolder home;
+    const ProgramPaths paths = ProgramPaths::For(home.path());
+    PackedRecordWriter w;
+    w.Pen(2);
+    w.Move({0, 0});
+    w.Draw({400, 0});
+    w.Draw({400, 400});
+    w.EndPath();
+    w.Move({0, 0});
+    w.Draw({1, 1});  // not closed: lost
+    // A body cut inside its second block still gives the first block's records.
+    const std::string packed = PackPlotData(w.data() + std::string(300, static_cast<char>(kRecIgnored1)));
+    const auto file = home.WriteFile("marker.plt", packed.substr(0, packed.size() - 10));
+    PlotState state;
+    ParameterSet params;
+    params.g_nMachineType = 0;
+    params.g_nPaperOffsetX = 1;
+    params.g_nPaperOffsetY = 0;
+    RecordingPrompt prompt;
+    CImportHPGL reader;
+    ASSERT_EQ(LoadPlotFile(file, state, params, paths, prompt, reader), PlotLoadStatus::Loaded);
+    EXPECT_TRUE(prompt.texts.empty());
+    ASSERT_EQ(state.g_CurPlot.m_List.size(), 1u);
+    EXPECT_EQ(state.g_CurPlot.m_List[0].m_nPenNo, 2);
+    EXPECT_EQ(state.g_CurPlot.m_List[0].m_ptList, (PointList{{40, 0}, {440, 0}, {440, 400}}));
+    EXPECT_EQ(test::ReadFileBytes(paths.g_strSecretFile).size(), 252u);
 }
 
 // --- the packer's invariant ----------------------------------------------------------

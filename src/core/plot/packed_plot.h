@@ -95,6 +95,13 @@ PackedReadStatus ReadPackedPlotData(CImportHPGL& reader, std::string_view record
 PackedReadStatus ReadPackedPlot(CImportHPGL& reader, const std::filesystem::path& path, CPlotData& plot,
                                 IUserPrompt& prompt);
 
+/// What the file loader does with a packed file: `UnpackPlotFile` into
+/// `unpackFile` (its result is not looked at: a body that ends inside a block
+/// still leaves the whole blocks to read), then `ReadPackedPlot` of that file.
+PackedReadStatus OpenPackedPlot(CImportHPGL& reader, const std::filesystem::path& packedFile,
+                                const std::filesystem::path& unpackFile, CPlotData& plot,
+                                IUserPrompt& prompt);
+
 /// Builds record streams (the packer and tests).
 class PackedRecordWriter {
 public:

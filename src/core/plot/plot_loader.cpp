@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plot/hpgl_reader.h"
+#include "plot/packed_plot.h"
 #include "plot/plot_state.h"
 #include "settings/parameter_set.h"
 #include "settings/program_paths.h"
@@ -41,8 +42,7 @@ bool IsBitmapFileName(const std::filesystem::path& file) {
 }
 
 PlotLoadStatus LoadPlotFile(const std::filesystem::path& file, PlotState& state, const ParameterSet& params,
-                            [[maybe_unused]] const ProgramPaths& paths, IUserPrompt& prompt,
-                            CImportHPGL& reader) {
+                            const ProgramPaths& paths, IUserPrompt& prompt, CImportHPGL& reader) {
     CPlotData& plot = state.g_CurPlot;
     plot.Reset();
 
@@ -50,6 +50,11 @@ PlotLoadStatus LoadPlotFile(const std::filesystem::path& file, PlotState& state,
     PlotLoadStatus status = PlotLoadStatus::Loaded;
     if (IsBitmapFileName(file)) {
         status = ImportBitmap(file, plot, prompt);
+    } else if (IsPackedPlotFile(file)) {
+        if (OpenPackedPlot(reader, file, paths.g_strSecretFile, plot, prompt) ==
+            PackedReadStatus::OpenFailed) {
+            status = PlotLoadStatus::OpenFailed;
+        }
     } else {
         if (!reader.ReadHPGL(file, plot, prompt)) {
             status = PlotLoadStatus::OpenFailed;
