@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/hpgl_reader.h"
 #include "support/temp_dir.h"
 
 namespace vantorel {
@@ -294,6 +295,75 @@ TEST(FindGlyph, FindsEveryCodeOfASortedIndex) {
     }
     EXPECT_EQ(CStrokeFont::FindGlyph({}, 65), -1);
     EXPECT_EQ(CStrokeFont::FindGlyph({{65, 0, 0, 0}}, 65), -1) << "a zero length is no glyph";
+}
+
+// --- labels through the HPGL reader ------------------------------------------------
+
+struct OriginCase {
+    const char* name;
+    int origin;
+    CPoint reference;  // where the top of "A" lands for the pen at (1000, 2000)
+};
+
+class LabelOrigin : public ::testing::TestWithParam<OriginCase> {};
+
+// H = 8, W = 6 and one byte of text: the glyph of "A" is a stroke from the bottom
+// of its cell to the top, so its second point is the label's reference point.
+TEST_P(LabelOrigin, PlacesTheGlyphTopAtTheReferencePoint) {
+    const CStrokeFont font = TestFont();
+    CImportHPGL reader;
+    CPlotData plot;
+    reader.ResetReader();
+    reader.BeginPlot(plot);
+    reader.setLabelRenderer(&font);
+    reader.m_dCharHeight = 8;
+    reader.m_dCharWidth = 6;
+    reader.m_nLabelOrigin = GetParam().origin;
+    reader.m_ptCur = {1000, 2000};
+    reader.DrawLabelText("A");
+    reader.FinishPath();
+    ASSERT_EQ(plot.m_List.size(), 1u);
+    const CPoint top = GetParam().reference;
+    EXPECT_EQ(plot.m_List[0].m_ptList, (PointList{{top.x, top.y - 8}, top}));
+    EXPECT_EQ(reader.m_ptCur, (CPoint{top.x + 6, top.y - 8})) << "the pen ends at the advance";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LO1to19, LabelOrigin,
+    ::testing::Values(
+        OriginCase{"LO1_LeftBottom", 1, {1000, 2008}}, OriginCase{"LO2_LeftCentre", 2, {1000, 2004}},
+        OriginCase{"LO3_LeftTop", 3, {1000, 2000}}, OriginCase{"LO4_CentreBottom", 4, {997, 2008}},
+        OriginCase{"LO5_Centre", 5, {997, 2004}}, OriginCase{"LO6_CentreTop", 6, {997, 2000}},
+        OriginCase{"LO7_RightBottom", 7, {994, 2008}}, OriginCase{"LO8_RightCentre", 8, {994, 2004}},
+        OriginCase{"LO9_RightTop", 9, {994, 2000}}, OriginCase{"LO10_AsThree", 10, {1000, 2000}},
+        OriginCase{"LO11_OffsetLeftBottom", 11, {1001, 2010}},
+        OriginCase{"LO12_OffsetLeftCentre", 12, {1001, 2004}},
+        OriginCase{"LO13_OffsetLeftTop", 13, {1001, 1998}},
+        OriginCase{"LO14_OffsetCentreBottom", 14, {997, 2010}},
+        OriginCase{"LO15_OffsetCentre", 15, {997, 2004}}, OriginCase{"LO16_OffsetCentreTop", 16, {997, 1998}},
+        OriginCase{"LO17_OffsetRightBottom", 17, {992, 2010}},
+        OriginCase{"LO18_OffsetRightCentre", 18, {992, 2004}},
+        OriginCase{"LO19_OffsetRightTop", 19, {992, 1998}}, OriginCase{"LO0_AsThree", 0, {1000, 2000}}),
+    [](const ::testing::TestParamInfo<OriginCase>& info) { return std::string(info.param.name); });
+
+TEST(HpglLabels, BecomeStrokesOfTheCurrentPenWhenLabelsAreDrawn) {
+    const CStrokeFont font = TestFont();
+    CImportHPGL reader;
+    reader.setLabelRenderer(&font);
+    reader.setDrawLabels(true);
+    CPlotData plot;
+    // SI 0.01,0.02 cm: H = 8 plot units.
+    reader.ReadHPGLData("IN;SP3;SI0.01,0.02;PU1000,2000;LBA\xB0\xA1\x03;", plot);
+    ASSERT_EQ(plot.m_List.size(), 2u);
+    EXPECT_EQ(plot.m_List[0].m_nPenNo, 3);
+    EXPECT_EQ(plot.m_List[0].m_ptList, (PointList{{1000, 2000}, {1000, 2008}}));
+    EXPECT_EQ(plot.m_List[1].m_nPenNo, 3);
+    EXPECT_EQ(plot.m_List[1].m_ptList, (PointList{{1006, 2000}, {1010, 2000}}));
+    // Labels off: read and dropped.
+    reader.setDrawLabels(false);
+    CPlotData off;
+    reader.ReadHPGLData("IN;SP3;SI0.01,0.02;PU1000,2000;LBA\x03;", off);
+    EXPECT_TRUE(off.m_List.empty());
 }
 
 // --- damaged files ---------------------------------------------------------------
