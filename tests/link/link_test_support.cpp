@@ -182,8 +182,8 @@ UsbTransfer FakeUsbDevice::bulkWrite(std::span<const std::uint8_t> data, Millis)
         std::lock_guard lock(m_log->mutex);
         m_log->writes.emplace_back(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(taken));
     }
-    if (taken == data.size() && m_respond) {
-        if (auto reply = m_respond(data)) {
+    if (taken > 0 && m_respond) {  // the device answers what it took
+        if (auto reply = m_respond(data.first(taken))) {
             std::lock_guard lock(m_mutex);
             m_replies.push_back(std::move(*reply));
         }

@@ -110,8 +110,8 @@ private:
     std::vector<int> m_ids;
 };
 
-/// A fake USB device: writes are recorded and answered by `respond` (its reply is
-/// queued for the next read); `takeAtMost` cuts writes short; `unplug` makes every
+/// A fake USB device: writes are recorded and what it took is answered by `respond`
+/// (its reply is queued for the next read); `takeAtMost` cuts writes short; `unplug` makes every
 /// later transfer report the device gone.
 class FakeUsbDevice final : public IUsbDevice {
 public:
