@@ -284,3 +284,9 @@ TEST_F(OpenMpThreads, ParallelOffsetEqualsTheSequentialOne) {
 
 }  // namespace
 }  // namespace vantorel
+
+// LLVM's OpenMP runtime (the clang sanitizer build) keeps the descriptors of its worker
+// threads until the process has ended, and the leak checker reports them at exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libomp.so\n";
+}

@@ -98,7 +98,8 @@ void expectSymmetric(std::mt19937& rng, int32_t span, int cases) {
         if (n % 4 == 1) {
             b0 = a1;  // shared ends and collinear runs are the interesting cases
         } else if (n % 4 == 2) {
-            b1 = {a0.x + (a1.x - a0.x) / 2, a0.y + (a1.y - a0.y) / 2};
+            b1 = {static_cast<int32_t>((int64_t{a0.x} + a1.x) / 2),
+                  static_cast<int32_t>((int64_t{a0.y} + a1.y) / 2)};
         }
         const Outcome ab = classify(a0, a1, b0, b1);
         SCOPED_TRACE(::testing::Message()
