@@ -90,9 +90,9 @@ TEST(IsPackedPlotFile, MissingFileOrFolderIsNotPacked) {
 }
 
 TEST(UnpackPlotData, UsesBothKeyPairsAndTheConstants) {
-    // One block by hand: s0 = 1, s1 = 2, s254 = 4, s255 = 8.
-    const uint8_t k0 = 1 ^ 4 ^ kPackedKeyA;
-    const uint8_t k1 = 2 ^ 8 ^ kPackedKeyB;
+    // One block by hand: s0 = 0x01, s1 = 0x02, s254 = 0x04, s255 = 0x08.
+    const uint8_t k0 = 0x01 ^ 0x04 ^ kPackedKeyA;
+    const uint8_t k1 = 0x02 ^ 0x08 ^ kPackedKeyB;
     std::string block(256, '\0');
     block[0] = 1;
     block[1] = 2;

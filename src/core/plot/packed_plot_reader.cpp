@@ -202,9 +202,12 @@ private:
         PicturePtr picture;
         if (pic.width > 0 && pic.height > 0 && pic.stride > 0 &&
             int64_t{pic.stride} * pic.height <= int64_t{kMaxMonochromePixels} * 4) {
+            // The member holds the pixel rows; a directory entry claiming far more
+            // is not believed (nothing that large is allocated).
             const size_t needed = static_cast<size_t>(int64_t{pic.stride} * pic.height);
-            const auto pixels = UnzipFirstMember(
-                std::span(reinterpret_cast<const uint8_t*>(archive.data()), archive.size()), nullptr, needed);
+            const auto pixels =
+                UnzipFirstMember(std::span(reinterpret_cast<const uint8_t*>(archive.data()), archive.size()),
+                                 nullptr, 2 * needed + 65536);
             if (pixels) {
                 picture = ToMonochrome(pic.color1, pic.color2, pic.width, pic.height, pic.stride, pic.format,
                                        *pixels);
