@@ -159,23 +159,31 @@ private:
             out.push_back(pointAt(c, m_up, direction(diff(c, b))));
             return;
         }
-        // Walk back from c along the rebuilt path until |U| is used up, keeping at
-        // least two points; the end lies on the last segment walked.
+        // The end lies |U| before c measured back along the rebuilt path (c included),
+        // so it is always on the path. A shortening at least as long as the whole
+        // stroke leaves the end as it is, as for a single segment.
+        double total = distance(out.back(), c);
+        for (std::size_t i = 1; i < out.size(); ++i) {
+            total += distance(out[i - 1], out[i]);
+        }
+        if (need >= total) {
+            out.push_back(c);
+            return;
+        }
         CPoint far = c;
         double walked = distance(out.back(), c);
-        while (need > walked && out.size() > 2) {
+        while (need > walked && out.size() > 1) {
             far = out.back();
             out.pop_back();
             walked += distance(out.back(), far);
         }
-        if (need > walked) {
-            return;
+        const CPoint near = out.back();
+        if (near != far) {
+            const CPoint e = pointAt(near, walked - need, direction(diff(far, near)));
+            if (e != near) {
+                out.push_back(e);
+            }
         }
-        const CPoint& near = out.back();
-        if (near == far) {
-            return;
-        }
-        out.push_back(pointAt(near, walked - need, direction(diff(far, near))));
     }
 
     double m_radius;

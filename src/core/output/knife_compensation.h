@@ -20,8 +20,9 @@ inline constexpr int kSwivelArcSteps = 3;
 ///   negative shortens its beginning (walking on into later segments), 0 leaves it.
 /// - `cutUp` (U): the same at the end. When a shortening is at least as long as the
 ///   last segment, the stroke ends |U| before its last point measured back along the
-///   rebuilt path (corner arcs included), so the end always lies on the path; when the
-///   path is shorter than that, the stroke keeps its first two points.
+///   rebuilt path (corner arcs included), so the end always lies on the path; a
+///   shortening at least as long as the whole stroke leaves the end where it is (as a
+///   single segment does).
 /// - `radius` > 0: every corner with an interior angle below 150° gets the corner
 ///   point and then `steps` + 1 points on a circle of that radius around it, from the
 ///   incoming to the outgoing direction. The turn direction of each arc follows the
