@@ -2,8 +2,9 @@
 // offset (Debian's libpolyclipping) on the same paths:
 //  (a) 10 000 garment-like closed contours of 200 points each;
 //  (b) one closed contour of 200 000 points with a few hundred small curls (loops).
-// The offset distance is 40 plot units (1 mm). The "per_point" counter is the time per
-// input point.
+// The offset distance is 40 plot units (1 mm); argument 1 offsets outwards (knife side
+// 1 on these counter-clockwise outlines), 0 inwards. The "per_point" counter is the
+// time per input point.
 
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
@@ -130,14 +131,14 @@ void BM_MarkerContours_OffsetPolyline(benchmark::State& state) {
     for (auto _ : state) {
         outPoints = 0;
         for (PointList& c : contours) {
-            vantorel::OffsetPolyline(c, kDistance, kDistance, true, out, 0.0, true);
+            vantorel::OffsetPolyline(c, kDistance, kDistance, state.range(0) != 0, out, 0.0, true);
             outPoints += out.size();
         }
         benchmark::DoNotOptimize(out.data());
     }
     setCounters(state, points, outPoints);
 }
-BENCHMARK(BM_MarkerContours_OffsetPolyline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerContours_OffsetPolyline)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MarkerContours_Clipper(benchmark::State& state) {
     std::vector<ClipperLib::Path> paths;
@@ -153,7 +154,7 @@ void BM_MarkerContours_Clipper(benchmark::State& state) {
         for (const ClipperLib::Path& path : paths) {
             ClipperLib::ClipperOffset offset;
             offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-            offset.Execute(solution, kDistance);
+            offset.Execute(solution, state.range(0) != 0 ? kDistance : -kDistance);
             for (const auto& s : solution) {
                 outPoints += s.size();
             }
@@ -162,24 +163,24 @@ void BM_MarkerContours_Clipper(benchmark::State& state) {
     }
     setCounters(state, points, outPoints);
 }
-BENCHMARK(BM_MarkerContours_Clipper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerContours_Clipper)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LongContour_OffsetPolyline(benchmark::State& state) {
     PointList contour = longContourWithCurls();
     PointList out;
     for (auto _ : state) {
-        vantorel::OffsetPolyline(contour, kDistance, kDistance, true, out, 0.0, true);
+        vantorel::OffsetPolyline(contour, kDistance, kDistance, state.range(0) != 0, out, 0.0, true);
         benchmark::DoNotOptimize(out.data());
     }
     setCounters(state, contour.size(), out.size());
 }
-BENCHMARK(BM_LongContour_OffsetPolyline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongContour_OffsetPolyline)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The loop removal alone, on the offset of (b) before its loops are cut out.
 void BM_LongContour_RemoveSelfIntersections(benchmark::State& state) {
     PointList contour = longContourWithCurls();
     PointList withLoops;
-    vantorel::OffsetPolyline(contour, kDistance, kDistance, true, withLoops, 0.0, false);
+    vantorel::OffsetPolyline(contour, kDistance, kDistance, state.range(0) != 0, withLoops, 0.0, false);
     PointList work;
     for (auto _ : state) {
         state.PauseTiming();
@@ -191,7 +192,7 @@ void BM_LongContour_RemoveSelfIntersections(benchmark::State& state) {
     state.counters["points_cut"] = static_cast<double>(withLoops.size() - work.size());
     setCounters(state, withLoops.size(), work.size());
 }
-BENCHMARK(BM_LongContour_RemoveSelfIntersections)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongContour_RemoveSelfIntersections)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_LongContour_Clipper(benchmark::State& state) {
     const ClipperLib::Path path = toClipper(longContourWithCurls());
@@ -200,7 +201,7 @@ void BM_LongContour_Clipper(benchmark::State& state) {
     for (auto _ : state) {
         ClipperLib::ClipperOffset offset;
         offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-        offset.Execute(solution, kDistance);
+        offset.Execute(solution, state.range(0) != 0 ? kDistance : -kDistance);
         outPoints = 0;
         for (const auto& s : solution) {
             outPoints += s.size();
@@ -209,7 +210,7 @@ void BM_LongContour_Clipper(benchmark::State& state) {
     }
     setCounters(state, path.size() + 1, outPoints);
 }
-BENCHMARK(BM_LongContour_Clipper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongContour_Clipper)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "geometry/segment_intersection.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "geometry/detail.h"
 #include "geometry/line_ops.h"
