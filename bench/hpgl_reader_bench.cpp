@@ -43,6 +43,25 @@ std::string g_hp2xxMode = "hpgl";
 Marker g_marker;
 double g_readerMBps = 0.0;
 double g_hp2xxMBps = 0.0;
+// CPU time (user + system) per read: on a shared machine a fairer comparison than
+// wall time, which counts the time other processes hold the cores.
+double g_readerCpuSeconds = 0.0;
+double g_hp2xxCpuSeconds = 0.0;
+
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 double g_modelBytesPerPoint = 0.0;
 std::size_t g_modelBytes = 0;
 long g_peakRssKB = 0;
@@ -132,6 +151,7 @@ void BM_ReadHPGL(benchmark::State& state) {
     vantorel::SilentPrompt prompt;
     std::size_t points = 0;
     std::size_t elements = 0;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         CPlotData plot;
         if (!reader.ReadHPGL(g_marker.file, plot, prompt)) {
@@ -146,6 +166,7 @@ void BM_ReadHPGL(benchmark::State& state) {
         g_modelBytes = ModelBytes(plot);
         benchmark::DoNotOptimize(plot.m_List.data());
     }
+    g_readerCpuSeconds = (ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_marker.bytes));
     state.counters["points"] = static_cast<double>(points);
     state.counters["elements"] = static_cast<double>(elements);
@@ -165,6 +186,7 @@ void BM_Hp2xx(benchmark::State& state) {
     }
     const std::string cmd =
         "hp2xx -q -m " + g_hp2xxMode + " -f /dev/null '" + g_marker.file.string() + "' >/dev/null 2>&1";
+    const double cpuStart = ChildrenCpuSeconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int status = std::system(cmd.c_str());
@@ -175,6 +197,7 @@ void BM_Hp2xx(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+    g_hp2xxCpuSeconds = (ChildrenCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_marker.bytes));
 }
 
@@ -239,10 +262,17 @@ int main(int argc, char** argv) {
     }
 
     const double fileMB = static_cast<double>(g_marker.bytes) / 1e6;
-    std::printf("\nHPGL reader: %.0f MB/s", g_readerMBps);
+    std::printf("\nwall time: HPGL reader %.0f MB/s", g_readerMBps);
     if (g_hp2xxMBps > 0) {
-        std::printf("; hp2xx -m %s: %.1f MB/s; ratio %.1fx", g_hp2xxMode.c_str(), g_hp2xxMBps,
+        std::printf("; hp2xx -m %s %.1f MB/s; ratio %.1fx", g_hp2xxMode.c_str(), g_hp2xxMBps,
                     g_readerMBps / g_hp2xxMBps);
+    }
+    const double readerCpu = g_readerCpuSeconds > 0 ? fileMB / g_readerCpuSeconds : 0.0;
+    std::printf("\nCPU time:  HPGL reader %.0f MB/s", readerCpu);
+    if (g_hp2xxCpuSeconds > 0) {
+        const double hp2xxCpu = fileMB / g_hp2xxCpuSeconds;
+        std::printf("; hp2xx -m %s %.1f MB/s; ratio %.1fx", g_hp2xxMode.c_str(), hp2xxCpu,
+                    readerCpu / hp2xxCpu);
     }
     std::printf("\nmemory: file %.0f MB, plot model %.0f MB (%.1f bytes per point), peak RSS %.0f MB\n",
                 fileMB, static_cast<double>(g_modelBytes) / 1e6, g_modelBytesPerPoint,
