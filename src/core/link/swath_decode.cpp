@@ -81,6 +81,9 @@ std::optional<RasterRows> JoinSwaths(std::span<const RasterRows> swaths) {
     print.bits.resize(print.rowBytes * print.rows);
     std::size_t left = 0;
     for (const RasterRows& s : swaths) {
+        if (s.rowBytes == 0) {
+            continue;  // a swath without columns adds nothing
+        }
         for (std::size_t r = 0; r < print.rows; ++r) {
             std::copy_n(s.bits.begin() + static_cast<std::ptrdiff_t>(r * s.rowBytes), s.rowBytes,
                         print.bits.begin() + static_cast<std::ptrdiff_t>(r * print.rowBytes + left));
