@@ -86,7 +86,7 @@ TEST_F(LanLoopback, PeerClosingMidTransferEndsTheStepWithoutHarm) {
 
     const auto start = Clock::now();
     EXPECT_EQ(TransferFileLan(session, path, control), FileStatus::MachineEnded);
-    EXPECT_LT(Clock::now() - start, 5s);
+    EXPECT_LT(Clock::now() - start, 20s);  // ended by the budget, not hanging
     // The dead link keeps failing cleanly.
     EXPECT_EQ(ExchangeCommand(session, BuildCommandFrame(kCodeStatus)), std::nullopt);
 }

@@ -1,7 +1,6 @@
 #include "link/transfer.h"
 
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -57,12 +56,17 @@ SwathStatus toSwathStatus(StepEnd end) {
 
 // The whole file, or nothing when it cannot be read or is too long to announce.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;
     }
-    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || data.size() > std::numeric_limits<std::uint32_t>::max()) {
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    Bytes data(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) {
         return std::nullopt;
     }
     return data;
