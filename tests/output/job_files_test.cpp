@@ -69,6 +69,14 @@ TEST_P(JobDispatch, SendsTheFilesOfItsMachineType) {
     EXPECT_EQ(job.rasterWithLength, c.rasterWithLength);
     EXPECT_EQ(std::filesystem::exists(files.cutpt), c.writesCutpt);
     EXPECT_EQ(std::filesystem::exists(files.hidpt), c.writesHidpt);
+    std::vector<std::filesystem::path> written;
+    if (c.writesHidpt) {
+        written.push_back(files.hidpt);
+    }
+    if (c.writesCutpt) {
+        written.push_back(files.cutpt);
+    }
+    EXPECT_EQ(job.written, written);
 }
 
 using F = JobFollowUp;
@@ -307,6 +315,7 @@ TEST_F(JobPreparation, FilesThatCannotBeWrittenAreNotSent) {
     EXPECT_FALSE(job.files);
     EXPECT_EQ(job.files.path, files.cutpt);
     EXPECT_TRUE(job.sends.empty());
+    EXPECT_TRUE(job.written.empty());
     EXPECT_EQ(job.followUp, JobFollowUp::None);
     EXPECT_EQ(test::ReadFileBytes(files.hidpt), "last job");
 }

@@ -110,6 +110,10 @@ PreparedJob PrepareJobOutput(int machineType, const ParameterSet& params, int kn
     if (!job.files) {
         return job;
     }
+    job.written = {files.hidpt};
+    if (machineType != 2) {
+        job.written.push_back(files.cutpt);
+    }
     switch (machineType) {
         case 1:
         case 3:

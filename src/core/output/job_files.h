@@ -45,6 +45,7 @@ struct PreparedJob {
     /// empty, `followUp` None): the files on disk belong to an earlier job. The runner
     /// tells the user `files.message()` and ends the job.
     FileWriteResult files;
+    std::vector<std::filesystem::path> written;  ///< the job files written (none for types 0, 4 and 7)
     CPlotData work;                  ///< the working copy the knife steps changed and the writer wrote
     std::vector<JobFileSend> sends;  ///< the transfers, in order
     JobFollowUp followUp = JobFollowUp::None;
