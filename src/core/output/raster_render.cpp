@@ -1,0 +1,287 @@
+#include "output/raster_render.h"
+
+#include <QLine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTransform>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace vantorel {
+namespace {
+
+// Dash patterns in dots (300 per inch along x): a dash of 3 mm, a dot of 0.5 mm and
+// gaps of 1.5 mm, so that the styles stay apart on paper at every line width.
+constexpr std::array<double, 2> kDashes{36, 18};
+constexpr std::array<double, 2> kDots{6, 12};
+constexpr std::array<double, 4> kDashDot{36, 12, 6, 12};
+constexpr std::array<double, 6> kDashDotDot{36, 12, 6, 12, 6, 12};
+
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+
+/// Truncation toward zero, saturated to the range QPainter's integer types take.
+int ToDot(double v) {
+    constexpr double kLimit = 1 << 30;
+    if (!(v == v)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
+/// The pixel mapping of a strip: plot units (x from the strip's left border, y
+/// upwards) to surface columns and rows (rows downwards).
+class DotMapping {
+public:
+    explicit DotMapping(const RasterGeometry& g)
+        : m_xScale(g.xScale), m_yScale(g.yScale), m_half(g.lineWidth / 2), m_rows(g.R) {}
+
+    double columnOf(int32_t x) const { return static_cast<double>(x) * kDotsPerUnitX * m_xScale + m_half; }
+    double rowOf(int32_t y) const {
+        return m_rows - (static_cast<double>(y) * kDotsPerUnitY * m_yScale + m_half);
+    }
+
+    int column(int32_t x) const { return ToDot(columnOf(x)); }
+    int row(int32_t y) const { return ToDot(rowOf(y)); }
+
+    /// A vertex of a line. Only a point on y = 0 at a line width below 2 maps onto
+    /// row R, one past the last row, where its line would vanish from the print; it
+    /// is drawn on the last row instead.
+    QPoint vertex(const CPoint& p) const {
+        const int r = row(p.y);
+        return {column(p.x), r == m_rows ? m_rows - 1 : r};
+    }
+
+    /// A corner of a picture placement: columns are rounded (0.5 added before the
+    /// truncation), rows as for lines.
+    QPointF pictureCorner(const CPoint& p) const { return QPointF(ToDot(columnOf(p.x) + 0.5), row(p.y)); }
+
+private:
+    double m_xScale;
+    double m_yScale;
+    int m_half;
+    int m_rows;
+};
+
+QPen LinePen(const RasterGeometry& g) {
+    QPen pen(QColor::fromRgb(kBlack));
+    const int width = std::max(g.lineWidth, 0);  // 0: the thinnest line, one dot
+    pen.setWidth(width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    const std::span<const double> dots = LineTypePattern(g.lineType);
+    if (dots.empty()) {
+        // Square ends cover the joins of the separate segments of a path.
+        pen.setCapStyle(Qt::SquareCap);
+        return pen;
+    }
+    // Qt counts dash lengths in line widths; the gaps stay white (the surface's
+    // background does not fill them).
+    pen.setCapStyle(Qt::FlatCap);
+    QList<qreal> pattern;
+    for (double d : dots) {
+        pattern.append(d / std::max(width, 1));
+    }
+    pen.setDashPattern(pattern);
+    return pen;
+}
+
+/// The direction of `p` seen from the centre of `box`, as the angle (degrees,
+/// counter-clockwise on the raster) that QPainter's arcs of `box` use.
+double ArcAngle(const QRectF& box, QPointF p) {
+    const double a = box.width() / 2;
+    const double b = box.height() / 2;
+    const QPointF c = box.center();
+    const double u = a > 0 ? (p.x() - c.x()) / a : 0.0;
+    const double v = b > 0 ? -(p.y() - c.y()) / b : 0.0;
+    return std::atan2(v, u) * 180.0 / std::numbers::pi;
+}
+
+void DrawCircle(QPainter& painter, const CMNPolyline& e, const DotMapping& map) {
+    const PlotArcInfo& arc = e.m_Arc;
+    const CPoint c = arc.m_ptCenter;
+    const int64_t r = arc.m_nRadius;
+    const auto clampUnits = [](int64_t v) {
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    };
+    const double left = map.column(clampUnits(c.x - r));
+    const double right = map.column(clampUnits(c.x + r));
+    const double top = map.row(clampUnits(c.y + r));  // the larger y is higher up
+    const double bottom = map.row(clampUnits(c.y - r));
+    const QRectF box(left, top, right - left, bottom - top);
+    if (arc.m_bWhole != 0) {
+        painter.drawEllipse(box);
+        return;
+    }
+    const double start = ArcAngle(box, QPointF(map.column(arc.m_ptStart.x), map.row(arc.m_ptStart.y)));
+    const double end = ArcAngle(box, QPointF(map.column(arc.m_ptEnd.x), map.row(arc.m_ptEnd.y)));
+    double span = end - start;
+    if (span <= 0) {
+        span += 360.0;  // the same direction twice: the whole ellipse
+    }
+    QPainterPath path;
+    path.arcMoveTo(box, start);
+    path.arcTo(box, start, span);
+    painter.drawPath(path);
+}
+
+/// A copy of `picture` whose pure white pixels are fully transparent.
+QImage WithWhiteTransparent(const QImage& picture) {
+    if (picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB ||
+        picture.format() == QImage::Format_Indexed8) {
+        QImage out = picture.copy();
+        QList<QRgb> table = out.colorTable();
+        for (QRgb& c : table) {
+            if ((c | 0xFF000000u) == kWhite) {
+                c = qRgba(255, 255, 255, 0);
+            }
+        }
+        out.setColorTable(table);
+        return out;
+    }
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if ((line[x] & 0x00FFFFFFu) == 0x00FFFFFFu && qAlpha(line[x]) == 255) {
+                line[x] = qRgba(255, 255, 255, 0);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::span<const double> LineTypePattern(int lineType) {
+    switch (lineType) {
+        case 1:
+            return kDashes;
+        case 2:
+            return kDots;
+        case 3:
+            return kDashDot;
+        case 4:
+            return kDashDotDot;
+        default:
+            return {};
+    }
+}
+
+QImage MakeSwathSurface(int rows) {
+    if (rows <= 0) {
+        return {};
+    }
+    QImage surface(kSwathColumns, rows, QImage::Format_Mono);
+    if (surface.isNull()) {
+        return surface;
+    }
+    surface.setColorTable({kBlack, kWhite});
+    surface.fill(1);
+    return surface;
+}
+
+SwathRenderer::SwathRenderer(const RasterGeometry& geometry)
+    : m_painter(geometry), m_rows(geometry.R), m_surface(MakeSwathSurface(geometry.R)) {}
+
+void SwathRenderer::render(const CPlotData& strip) {
+    if (m_surface.isNull()) {
+        return;
+    }
+    m_surface.fill(1);
+    m_painter.draw(m_surface, strip);
+}
+
+std::span<std::uint8_t> SwathRenderer::rows() {
+    if (m_surface.isNull()) {
+        return {};
+    }
+    // 2400 dots are 300 bytes, a whole number of 32-bit words: no padding per row.
+    return {m_surface.bits(), static_cast<std::size_t>(m_surface.sizeInBytes())};
+}
+
+const QImage& StripPainter::preparedPicture(const CMNPolyline& element) {
+    const QImage& picture = *element.m_Image.m_pPicture;
+    if (element.m_Image.m_crColor1 == 0) {
+        return picture;
+    }
+    auto it = m_transparentWhite.find(&picture);
+    if (it == m_transparentWhite.end()) {
+        it = m_transparentWhite.emplace(&picture, WithWhiteTransparent(picture)).first;
+    }
+    return it->second;
+}
+
+void StripPainter::draw(QImage& surface, const CPlotData& strip) {
+    if (surface.isNull()) {
+        return;
+    }
+    const DotMapping map(m_geometry);
+    QPainter painter(&surface);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setPen(LinePen(m_geometry));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF bounds(0, 0, surface.width(), surface.height());
+    for (const CMNPolyline& e : strip.m_List) {
+        if (e.m_nType == kElementImage) {
+            const PicturePtr& picture = e.m_Image.m_pPicture;
+            if (!picture || picture->isNull()) {
+                continue;
+            }
+            // Upright: the picture's upper left corner at the placement's (left,
+            // bottom), upper right at (right, bottom), lower left at (left, top).
+            const QPointF ul = map.pictureCorner(e.m_Image.m_pt[4]);
+            const QPointF ll = map.pictureCorner(e.m_Image.m_pt[5]);
+            const QPointF ur = map.pictureCorner(e.m_Image.m_pt[6]);
+            const double w = picture->width();
+            const double h = picture->height();
+            const QTransform toPlacement((ur.x() - ul.x()) / w, (ur.y() - ul.y()) / w, (ll.x() - ul.x()) / h,
+                                         (ll.y() - ul.y()) / h, ul.x(), ul.y());
+            if (!toPlacement.isInvertible() || !toPlacement.mapRect(QRectF(0, 0, w, h)).intersects(bounds)) {
+                continue;
+            }
+            painter.save();
+            painter.setTransform(toPlacement);
+            painter.drawImage(QPointF(0, 0), preparedPicture(e));
+            painter.restore();
+            continue;
+        }
+        if (e.m_nPenNo != 1) {
+            continue;  // knife lines are cut, not printed
+        }
+        if (e.m_nType == kElementCircle) {
+            DrawCircle(painter, e, map);
+            continue;
+        }
+        if (e.m_ptList.size() < 2) {
+            continue;
+        }
+        // One call per path: the dash pattern runs on across its vertices.
+        m_lines.clear();
+        QPoint from = map.vertex(e.m_ptList.front());
+        for (std::size_t i = 1; i < e.m_ptList.size(); ++i) {
+            const QPoint to = map.vertex(e.m_ptList[i]);
+            m_lines.emplace_back(from, to);
+            from = to;
+        }
+        painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
+    }
+}
+
+void DrawStrip(QImage& surface, const CPlotData& strip, const RasterGeometry& geometry) {
+    StripPainter(geometry).draw(surface, strip);
+}
+
+std::vector<std::uint8_t> RenderSwath(const RasterGeometry& geometry, const CPlotData& strip) {
+    SwathRenderer renderer(geometry);
+    renderer.render(strip);
+    const std::span<const std::uint8_t> rows = renderer.rows();
+    return {rows.begin(), rows.end()};
+}
+
+}  // namespace vantorel

@@ -1,0 +1,80 @@
+#pragma once
+// Drawing one plot strip onto the one-bit surface of a swath: QPainter on a
+// QImage::Format_Mono image (colour 0 black, colour 1 white), antialiasing off.
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include <QImage>
+#include <QLine>
+
+#include "output/raster_job.h"
+#include "plot/plot_data.h"
+
+namespace vantorel {
+
+/// Dash pattern of a line type, in dots along the line: on, off, on, off …
+/// Empty for the solid line (type 0 and any unknown type).
+std::span<const double> LineTypePattern(int lineType);
+
+/// Draws strips onto one-bit surfaces with the pen of a job. Keeps the pictures of
+/// image elements prepared for drawing (white made transparent where the element asks
+/// for it) from strip to strip, since every strip of a job carries every picture.
+/// One painter belongs to one thread.
+class StripPainter {
+public:
+    explicit StripPainter(const RasterGeometry& geometry) : m_geometry(geometry) {}
+
+    /// Draws `strip` onto `surface` (a 2400 × R Format_Mono image whose colour 0 is
+    /// black) without clearing it first; see `DrawStrip`.
+    void draw(QImage& surface, const CPlotData& strip);
+
+private:
+    const QImage& preparedPicture(const CMNPolyline& element);
+
+    RasterGeometry m_geometry;
+    std::unordered_map<const QImage*, QImage> m_transparentWhite;
+    std::vector<QLine> m_lines;
+};
+
+/// The surface of one job's swaths, allocated once and drawn again for every strip.
+class SwathRenderer {
+public:
+    explicit SwathRenderer(const RasterGeometry& geometry);
+
+    /// False when the surface could not be allocated (a band far beyond any machine).
+    bool isValid() const { return !m_surface.isNull() || m_rows == 0; }
+
+    /// Paints the surface white and draws `strip` onto it (x measured from the strip's
+    /// left border). Afterwards `rows()` holds R rows of 300 bytes, top row first, the
+    /// leftmost dot of a byte in its most significant bit, 1 = white.
+    void render(const CPlotData& strip);
+
+    /// The surface's rows; writable so that the producer can invert them in place.
+    std::span<std::uint8_t> rows();
+
+private:
+    StripPainter m_painter;
+    int m_rows;
+    QImage m_surface;
+};
+
+/// `DrawStrip`: draws the elements of `strip` onto `surface` in list order. Image
+/// elements (any pen) are drawn upright into the parallelogram of their placement;
+/// pen-1 paths as connected lines, pen-1 circles as ellipses or arcs, with a pen of
+/// the job's line width and line type. Elements of other pens (knife lines) are left
+/// out. A point (x, y) maps to column trunc(x × 0.29527559 × Xscale + lw div 2) and
+/// row trunc(R − (y × 0.198412732 × Yscale + lw div 2)).
+void DrawStrip(QImage& surface, const CPlotData& strip, const RasterGeometry& geometry);
+
+/// `RenderSwath`: the rows of one strip drawn onto a fresh white surface: R rows of
+/// 300 bytes, 1 = white (before inversion).
+std::vector<std::uint8_t> RenderSwath(const RasterGeometry& geometry, const CPlotData& strip);
+
+/// A white 2400 × `rows` surface of the kind `DrawStrip` draws on; a null image when
+/// it cannot be allocated.
+QImage MakeSwathSurface(int rows);
+
+}  // namespace vantorel
