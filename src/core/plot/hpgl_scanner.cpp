@@ -128,7 +128,7 @@ bool HpglScanner::ReadInt(int& value) {
     return true;
 }
 
-bool HpglScanner::ReadDouble(double& value) {
+bool HpglScanner::ReadDoubleGeneral(double& value) {
     const NumberText n = ScanNumber(true);
     if (!n.ok) {
         return false;
@@ -158,7 +158,7 @@ bool HpglScanner::ReadDouble(double& value) {
     return true;
 }
 
-bool HpglScanner::ReadUntil(char term, std::string_view* text) {
+bool HpglScanner::SearchUntil(char term, std::string_view* text) {
     const std::size_t start = m_nPos;
     if (start >= m_nLength) {
         return false;
