@@ -37,9 +37,13 @@ function(vantorel_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vantorel_testsupport GTest::gtest GTest::gmock
                                         GTest::gtest_main)
   vantorel_target_defaults(${name})
+  set(labels unit)
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300
+    PROPERTIES LABELS "${labels}" TIMEOUT 300
                ENVIRONMENT "VANTOREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VANTOREL_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
