@@ -11,18 +11,22 @@ constexpr Millis kCancelSlice{10};
 
 }  // namespace
 
-LinkTurn::LinkTurn(const LinkState& state) : m_lock(state.ioMutex()), m_link(state.link()) {}
+LinkTurn::LinkTurn(const LinkState& state) : m_turnstile(state.turnstile()) {
+    if (m_turnstile.turns) {
+        m_lock = std::unique_lock(*m_turnstile.turns);
+    }
+}
 
 bool LinkTurn::write(ByteView frame) {
-    return m_link != nullptr && m_link->writeFrame(frame);
+    return m_turnstile.link != nullptr && m_turnstile.link->writeFrame(frame);
 }
 
 std::optional<Bytes> LinkTurn::read(std::size_t maxBytes) {
-    if (m_link == nullptr) {
+    if (m_turnstile.link == nullptr) {
         return std::nullopt;
     }
     Bytes buffer(maxBytes);
-    const auto got = m_link->readReply(buffer);
+    const auto got = m_turnstile.link->readReply(buffer);
     if (!got) {
         return std::nullopt;
     }
@@ -31,10 +35,10 @@ std::optional<Bytes> LinkTurn::read(std::size_t maxBytes) {
 }
 
 WriteResult LinkTurn::writeBlock(ByteView block) {
-    if (m_link == nullptr) {
+    if (m_turnstile.link == nullptr) {
         return {};
     }
-    WriteResult r = m_link->writeBlock(block);
+    WriteResult r = m_turnstile.link->writeBlock(block);
     r.written = std::min(r.written, block.size());
     return r;
 }

@@ -28,20 +28,20 @@ struct LinkSession {
     LinkTiming timing = {};
 };
 
-/// One turn on the current link: holds the link's I/O lock for its lifetime and
+/// One turn on the current link: holds that link's turn lock for its lifetime and
 /// fails every call when no link is open.
 class LinkTurn {
 public:
     explicit LinkTurn(const LinkState& state);
-    bool connected() const { return m_link != nullptr; }
+    bool connected() const { return m_turnstile.link != nullptr; }
     bool write(ByteView frame);
     /// One reply of at most `maxBytes`; nothing when the read fails or no link is open.
     std::optional<Bytes> read(std::size_t maxBytes);
     WriteResult writeBlock(ByteView block);
 
 private:
+    LinkState::Turnstile m_turnstile;
     std::unique_lock<std::mutex> m_lock;
-    std::shared_ptr<ILink> m_link;
 };
 
 /// Reply size of a link kind: 64 bytes on USB, `lanSize` on LAN.

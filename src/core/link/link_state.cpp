@@ -17,7 +17,16 @@ std::shared_ptr<ILink> LinkState::installedLink() const {
 
 void LinkState::setLink(std::shared_ptr<ILink> link) {
     std::lock_guard lock(m_linkMutex);
+    m_turns = link ? std::make_shared<std::mutex>() : nullptr;
     m_link = std::move(link);
+}
+
+LinkState::Turnstile LinkState::turnstile() const {
+    if (!g_bConnected.load(std::memory_order_acquire)) {
+        return {};
+    }
+    std::lock_guard lock(m_linkMutex);
+    return Turnstile{m_link, m_turns};
 }
 
 }  // namespace vantorel

@@ -32,14 +32,21 @@ public:
     /// Installs or removes (null) the link object. Controller only.
     void setLink(std::shared_ptr<ILink> link);
 
-    /// Held for one write-and-read turn, so that two threads talking at once (a test
-    /// print while a job runs) never take each other's replies.
-    std::mutex& ioMutex() const { return m_ioMutex; }
+    /// The open link with the lock of its write-and-read turns: held for one turn so
+    /// that two threads talking at once (a test print while a job runs) never take
+    /// each other's replies. Each installed link has its own lock, so a turn still
+    /// running on a replaced link does not hold up the new one. Empty when no link
+    /// is open.
+    struct Turnstile {
+        std::shared_ptr<ILink> link;
+        std::shared_ptr<std::mutex> turns;
+    };
+    Turnstile turnstile() const;
 
 private:
     mutable std::mutex m_linkMutex;
     std::shared_ptr<ILink> m_link;
-    mutable std::mutex m_ioMutex;
+    std::shared_ptr<std::mutex> m_turns;
 };
 
 }  // namespace vantorel
