@@ -96,7 +96,8 @@ std::string PackPlotData(std::string_view records) {
         out.push_back(static_cast<char>(s[1]));
         for (size_t j = 0; j < kPackedPayloadSize; ++j) {
             const size_t at = i * kPackedPayloadSize + j;
-            const uint8_t plain = at < records.size() ? static_cast<uint8_t>(records[at]) : uint8_t{kRecIgnored1};
+            const uint8_t plain =
+                at < records.size() ? static_cast<uint8_t>(records[at]) : uint8_t{kRecIgnored1};
             out.push_back(static_cast<char>(plain ^ (j % 2 == 0 ? k0 : k1)));
         }
         out.push_back(static_cast<char>(s[2]));

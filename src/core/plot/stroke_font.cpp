@@ -27,7 +27,12 @@ uint32_t Get32(const std::string& d, size_t at) {
     return static_cast<uint32_t>(Get16(d, at)) | (static_cast<uint32_t>(Get16(d, at + 2)) << 16);
 }
 
+// Only regular files: a FIFO or a device in place of a font would block or never end.
 std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return {};
