@@ -108,11 +108,11 @@ SimMachine::Answer SimMachine::announceFile(const Frame& frame, const JobHeader&
         finishRaster("the next job was announced");
     }
     int number = 0;
-    if (m_file && m_file->received == 0) {
+    if (m_file && m_file->received == 0 && m_file->code == frame.code && m_file->header == header) {
         number = m_file->number;  // the same announcement again
     } else {
         if (m_file) {
-            finishFile("incomplete: the next job was announced");
+            finishFile("the next job was announced");
         }
         number = m_nextJob++;
     }
@@ -138,10 +138,10 @@ SimMachine::Answer SimMachine::announceFile(const Frame& frame, const JobHeader&
 
 SimMachine::Answer SimMachine::announceRaster(const RasterHeader& header) {
     if (m_file) {
-        finishFile("incomplete: the next job was announced");
+        finishFile("the next job was announced");
     }
-    if (m_raster && m_raster->swathsTaken() == 0) {
-        m_raster->reannounce(header);
+    if (m_raster && m_raster->swathsTaken() == 0 && m_raster->header() == header) {
+        // the same announcement again
     } else {
         if (m_raster) {
             finishRaster("the next job was announced");
@@ -200,7 +200,7 @@ SimMachine::Answer SimMachine::answerSpace(const Frame& frame) {
             AppendBE32(reply, 0);
             a.reply = std::move(reply);
             a.replyMeaning = "End_: the machine ended the raster job on purpose";
-            finishRaster("ended by the machine after " + std::to_string(m_raster->swathsTaken()) + " swaths");
+            finishRaster(MachineEndedText(m_raster->swathsTaken()));
             return a;
         }
     }

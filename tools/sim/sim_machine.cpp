@@ -17,6 +17,7 @@ constexpr std::size_t kHexBytes = 32;  // bytes of each frame shown in the frame
 Bytes garbageReply() {
     return Bytes{0x00, 0xFF, 0x00};
 }
+
 std::string wallTime() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -239,7 +240,7 @@ void SimMachine::completeBlock(SimActions& out, Millis gap) {
         recordFrame("in", b.data, b.data.size(), "data: " + which + ", " + size);
         if (f.endAfterSwaths && f.endReply == MachineEndReply::MsgEnd &&
             m_raster->swathsTaken() >= *f.endAfterSwaths) {
-            finishRaster("ended by the machine after " + std::to_string(m_raster->swathsTaken()) + " swaths");
+            finishRaster(MachineEndedText(m_raster->swathsTaken()));
             sendReply(out, TagBytes(kReplyOver), "Msg_End : the machine ended the raster job on purpose",
                       gap);
             return;
@@ -302,7 +303,7 @@ void SimMachine::completeBlock(SimActions& out, Millis gap) {
 
 void SimMachine::endJobs(std::string_view outcome) {
     if (m_file) {
-        finishFile(std::string("incomplete: ") + std::string(outcome));
+        finishFile(outcome);
     }
     if (m_raster) {
         finishRaster(outcome);
@@ -319,7 +320,7 @@ void SimMachine::finishFile(std::string_view outcome) {
     j["received"] = job.received;
     j["file"] = job.received > 0 ? nlohmann::ordered_json(jobFileName(job) + ".part")
                                  : nlohmann::ordered_json(nullptr);
-    j["outcome"] = job.received == 0 ? std::string("no data: ") + std::string(outcome) : std::string(outcome);
+    j["outcome"] = std::string(job.received == 0 ? "no data, " : "incomplete, ") + std::string(outcome);
     m_record.line(kSimJobsFile, j);
     m_file.reset();
 }

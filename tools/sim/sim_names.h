@@ -32,4 +32,9 @@ inline std::string FileKindText(std::uint16_t code) {
     }
 }
 
+/// The outcome of a raster job that the machine ended on purpose.
+inline std::string MachineEndedText(std::size_t swaths) {
+    return "ended by the machine after " + std::to_string(swaths) + (swaths == 1 ? " swath" : " swaths");
+}
+
 }  // namespace vantorel

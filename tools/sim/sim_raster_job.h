@@ -29,8 +29,6 @@ public:
 
     int number() const { return m_number; }
     const RasterHeader& header() const { return m_header; }
-    /// The system announced again before any swath: the same job, maybe new numbers.
-    void reannounce(const RasterHeader& header) { m_header = header; }
 
     struct SwathResult {
         SwathDecodeError error = SwathDecodeError::None;

@@ -72,6 +72,7 @@ struct JobHeader {
     std::uint32_t widthMm = 0;
     std::optional<std::uint32_t> lengthMm;
     std::optional<std::uint32_t> segmentLengthMm;
+    bool operator==(const JobHeader&) const = default;
 };
 /// Nothing unless `frame` announces a file. A code 1 frame with one or two
 /// arguments is a raster announcement, not a file (the system announces drawing
@@ -84,6 +85,7 @@ std::optional<JobHeader> DecodeJobHeader(const Frame& frame);
 struct RasterHeader {
     std::uint32_t bytesPerColumn = 0;
     std::optional<std::uint32_t> lengthMm;
+    bool operator==(const RasterHeader&) const = default;
 };
 std::optional<RasterHeader> DecodeRasterHeader(const Frame& frame);
 
