@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace vantorel {
@@ -88,6 +91,47 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"SaturatesLow", "-99999999999999999999;", true, std::numeric_limits<int>::min(), 21},
         NumberCase{"NoDigits", ";", false, 0, 0}, NumberCase{"MinusWithoutDigits", "-x", false, 0, 0}),
     [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+// Short numbers take a fast path; a line break inside a number forces the general
+// one. Both must give what the library conversion gives for the text.
+TEST(HpglScanner, FastAndGeneralNumberPathsAgree) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string text = rng() % 4 == 0 ? "-" : "";
+        const int intDigits = static_cast<int>(rng() % 9);
+        const int fracDigits = static_cast<int>(rng() % 9);
+        for (int k = 0; k < intDigits; ++k) {
+            text += static_cast<char>('0' + rng() % 10);
+        }
+        if (fracDigits > 0 || intDigits == 0) {
+            text += '.';
+        }
+        for (int k = 0; k < std::max(fracDigits, intDigits == 0 ? 1 : 0); ++k) {
+            text += static_cast<char>('0' + rng() % 10);
+        }
+        double expected = 0.0;
+        const char* first = text.data() + (text[0] == '-' ? 1 : 0);
+        std::from_chars(first, text.data() + text.size(), expected, std::chars_format::fixed);
+        if (text[0] == '-') {
+            expected = -expected;
+        }
+        double fast = 0.0;
+        const std::string plainData = text + ",";
+        HpglScanner plain(plainData);
+        ASSERT_TRUE(plain.ReadDouble(fast)) << text;
+        EXPECT_EQ(fast, expected) << text;
+        EXPECT_EQ(plain.pos(), text.size()) << text;
+
+        std::string broken = text;
+        broken.insert(broken.size() / 2 + 1, "\r\n");
+        double general = 0.0;
+        const std::string splitData = broken + ",";
+        HpglScanner split(splitData);
+        ASSERT_TRUE(split.ReadDouble(general)) << text;
+        EXPECT_EQ(general, expected) << text;
+        EXPECT_EQ(split.pos(), broken.size()) << text;
+    }
+}
 
 TEST(HpglScanner, SkipCommaConsumesOnlyAComma) {
     HpglScanner s("\r\n,;");

@@ -16,6 +16,7 @@ namespace vantorel {
 class HpglScanner {
 public:
     HpglScanner() = default;
+    /// Scans `data`, which must outlive the scanner (it is not copied).
     explicit HpglScanner(std::string_view data) : m_pData(data.data()), m_nLength(data.size()) {}
 
     std::size_t pos() const { return m_nPos; }
