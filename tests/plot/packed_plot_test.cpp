@@ -427,6 +427,27 @@ TEST(PackedFile, LoaderOpensItThroughTheUnpackFile) {
     EXPECT_EQ(test::ReadFileBytes(paths.g_strSecretFile).size(), 252u);
 }
 
+TEST(PackedFile, AnUnpackFileThatCannotBeWrittenDoesNotMatter) {
+    test::TempProgramFolder home;
+    ProgramPaths paths = ProgramPaths::For(home.path());
+    std::filesystem::create_directory(paths.g_strSecretFile);  // a folder in the way
+    PackedRecordWriter w;
+    w.Move({0, 0});
+    w.Draw({400, 0});
+    w.EndPath();
+    const auto file = home.WriteFile("marker.plt", PackPlotData(w.data()));
+    PlotState state;
+    ParameterSet params;
+    params.g_nMachineType = 0;
+    params.g_nPaperOffsetX = 0;
+    params.g_nPaperOffsetY = 0;
+    RecordingPrompt prompt;
+    CImportHPGL reader;
+    ASSERT_EQ(LoadPlotFile(file, state, params, paths, prompt, reader), PlotLoadStatus::Loaded);
+    ASSERT_EQ(state.g_CurPlot.m_List.size(), 1u);
+    EXPECT_EQ(state.g_CurPlot.m_List[0].m_ptList, (PointList{{0, 0}, {400, 0}}));
+}
+
 // --- the packer's invariant ----------------------------------------------------------
 
 TEST(PackedRecordWriter, PlotPathsSurvivePackingAndReading) {

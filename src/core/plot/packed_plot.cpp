@@ -1,11 +1,16 @@
 #include "plot/packed_plot.h"
 
+#include "plot/hpgl_reader.h"
+#include "util/user_prompt.h"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 namespace vantorel {
 namespace {
+
+constexpr int kMsgFileOpenFailed = 4090;
 
 bool ReadFile(const std::filesystem::path& path, std::string& out) {
     std::error_code ec;
@@ -104,6 +109,28 @@ std::string PackPlotData(std::string_view records) {
         out.push_back(static_cast<char>(s[3]));
     }
     return out;
+}
+
+PackedReadStatus OpenPackedPlot(CImportHPGL& reader, const std::filesystem::path& packedFile,
+                                const std::filesystem::path& unpackFile, CPlotData& plot,
+                                IUserPrompt& prompt) {
+    std::string packed;
+    if (!ReadFile(packedFile, packed)) {
+        reader.ResetReader();
+        prompt.Message(kMsgFileOpenFailed);
+        return PackedReadStatus::OpenFailed;
+    }
+    // A body that ends inside a block still gives the records of the whole blocks.
+    std::string plain;
+    UnpackPlotData(packed, plain);
+    // The unpack file stays on disk to show what was read, but the records come
+    // from memory: an unpack file that cannot be replaced (a read-only folder, a
+    // folder of that name) must not bring back an older drawing.
+    {
+        std::ofstream out(unpackFile, std::ios::binary | std::ios::trunc);
+        out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
+    }
+    return ReadPackedPlotData(reader, plain, plot, prompt);
 }
 
 }  // namespace vantorel

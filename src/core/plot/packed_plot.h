@@ -95,9 +95,11 @@ PackedReadStatus ReadPackedPlotData(CImportHPGL& reader, std::string_view record
 PackedReadStatus ReadPackedPlot(CImportHPGL& reader, const std::filesystem::path& path, CPlotData& plot,
                                 IUserPrompt& prompt);
 
-/// What the file loader does with a packed file: `UnpackPlotFile` into
-/// `unpackFile` (its result is not looked at: a body that ends inside a block
-/// still leaves the whole blocks to read), then `ReadPackedPlot` of that file.
+/// What the file loader does with a packed file: unscrambles it into
+/// `unpackFile` (created or replaced; a body that ends inside a block still
+/// leaves the whole blocks) and reads the records. The records are read from
+/// the unscrambled bytes in memory, so an unpack file that cannot be written
+/// never brings back an older drawing. 4090 when `packedFile` cannot be read.
 PackedReadStatus OpenPackedPlot(CImportHPGL& reader, const std::filesystem::path& packedFile,
                                 const std::filesystem::path& unpackFile, CPlotData& plot,
                                 IUserPrompt& prompt);

@@ -279,11 +279,4 @@ PackedReadStatus ReadPackedPlot(CImportHPGL& reader, const std::filesystem::path
     return ReadPackedPlotData(reader, data, plot, prompt);
 }
 
-PackedReadStatus OpenPackedPlot(CImportHPGL& reader, const std::filesystem::path& packedFile,
-                                const std::filesystem::path& unpackFile, CPlotData& plot,
-                                IUserPrompt& prompt) {
-    UnpackPlotFile(packedFile, unpackFile);
-    return ReadPackedPlot(reader, unpackFile, plot, prompt);
-}
-
 }  // namespace vantorel
