@@ -48,6 +48,9 @@ public:
     int Stop(int signal = 15);
 
     /// The JSON lines of a file of the record folder; empty when it does not exist.
+    /// Frames and files are recorded before the reply that follows them goes out, but
+    /// an ended raster job (its line in jobs.jsonl and its picture) only after its
+    /// last reply: call `Stop` first to read a raster job's record.
     std::vector<nlohmann::json> JsonLines(const std::string& name) const;
     /// The whole of a JSON file of the record folder; null when missing or broken.
     nlohmann::json JsonFile(const std::string& name) const;

@@ -30,13 +30,15 @@ void addCount(CLI::App& app, const char* name, std::optional<std::uint64_t>& tar
               std::uint64_t least) {
     app.add_option_function<std::uint64_t>(
            name, [&target](std::uint64_t v) { target = v; }, help)
-        ->check(CLI::Range(least, std::numeric_limits<std::uint64_t>::max()));
+        ->check(CLI::Range(least, std::numeric_limits<std::uint64_t>::max()))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 void addMillis(CLI::App& app, const char* name, Millis& target, const char* help) {
     app.add_option_function<std::uint32_t>(
            name, [&target](std::uint32_t v) { target = Millis{v}; }, help)
-        ->check(CLI::Range(0u, 86400000u));
+        ->check(CLI::Range(0u, 86400000u))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 }  // namespace

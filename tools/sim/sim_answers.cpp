@@ -77,7 +77,7 @@ SimMachine::Answer SimMachine::answerCommand(const Frame& frame) {
         case kCodeStop:
             a.meaning = head + "stop the raster job";
             if (m_raster) {
-                finishRaster("stopped by the system");
+                endRasterAfterReply("stopped by the system");
             }
             m_busyUntil = m_clock.now();
             commandReply(reply, a.replyMeaning, frame.code, kStatusDone, "stopped");
@@ -165,7 +165,7 @@ SimMachine::Answer SimMachine::announceRaster(const RasterHeader& header) {
 
 SimMachine::Answer SimMachine::answerStatus() {
     if (m_raster) {
-        finishRaster("finished");
+        endRasterAfterReply("finished");
     }
     const bool busy = m_clock.now() < m_busyUntil;
     Answer a;
@@ -200,7 +200,7 @@ SimMachine::Answer SimMachine::answerSpace(const Frame& frame) {
             AppendBE32(reply, 0);
             a.reply = std::move(reply);
             a.replyMeaning = "End_: the machine ended the raster job on purpose";
-            finishRaster(MachineEndedText(m_raster->swathsTaken()));
+            endRasterAfterReply(MachineEndedText(m_raster->swathsTaken()));
             return a;
         }
     }

@@ -116,6 +116,7 @@ void SimMachine::finish() {
 }
 
 SimMachine::Progress SimMachine::step(bool settled, SimActions& out) {
+    recordEndedRaster();
     if (m_block) {
         return stepBlock(out);
     }
@@ -240,7 +241,7 @@ void SimMachine::completeBlock(SimActions& out, Millis gap) {
         recordFrame("in", b.data, b.data.size(), "data: " + which + ", " + size);
         if (f.endAfterSwaths && f.endReply == MachineEndReply::MsgEnd &&
             m_raster->swathsTaken() >= *f.endAfterSwaths) {
-            finishRaster(MachineEndedText(m_raster->swathsTaken()));
+            endRasterAfterReply(MachineEndedText(m_raster->swathsTaken()));
             sendReply(out, TagBytes(kReplyOver), "Msg_End : the machine ended the raster job on purpose",
                       gap);
             return;
@@ -301,7 +302,20 @@ void SimMachine::completeBlock(SimActions& out, Millis gap) {
     sendReply(out, TagBytes(kReplyOver), "Msg_End : the block is complete", gap);
 }
 
+void SimMachine::endRasterAfterReply(std::string outcome) {
+    m_rasterEnding = std::move(outcome);
+}
+
+void SimMachine::recordEndedRaster() {
+    if (m_rasterEnding) {
+        const std::string outcome = std::move(*m_rasterEnding);
+        m_rasterEnding.reset();
+        finishRaster(outcome);
+    }
+}
+
 void SimMachine::endJobs(std::string_view outcome) {
+    recordEndedRaster();
     if (m_file) {
         finishFile(outcome);
     }

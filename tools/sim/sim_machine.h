@@ -114,6 +114,13 @@ private:
     std::uint8_t announceStatus() const;
     std::string jobFileName(const FileJob& job) const;
     void endJobs(std::string_view outcome);
+    /// Ends the raster job with `outcome` once the reply to the current frame has
+    /// gone out: encoding a large print takes a while, and the system waits for that
+    /// reply with a time-out.
+    void endRasterAfterReply(std::string outcome);
+    /// Records the raster job that `endRasterAfterReply` ended (at the next step or
+    /// at the end of the run).
+    void recordEndedRaster();
     void finishFile(std::string_view outcome);
     void finishRaster(std::string_view outcome);
     void recordFrame(std::string_view direction, ByteView bytes, std::size_t length, std::string_view meaning,
@@ -142,6 +149,8 @@ private:
     int m_nextJob = 1;
     std::optional<FileJob> m_file;
     std::unique_ptr<SimRasterJob> m_raster;
+    /// The outcome of the raster job that ended with the last frame.
+    std::optional<std::string> m_rasterEnding;
     std::optional<PendingBlock> m_block;
 };
 
