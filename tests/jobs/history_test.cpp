@@ -70,6 +70,7 @@ TEST(HistoryFile, WriteThenLoadGivesTheRecordsBack) {
 TEST(HistoryFile, MissingFileOrFolder) {
     TempDir dir;
     EXPECT_TRUE(LoadHistory(dir.path() / "none.ini").empty());
+    EXPECT_TRUE(LoadHistory(dir.path()).empty());  // a folder of that name
     EXPECT_FALSE(WriteHistory(dir.path() / "no" / "such" / "folder.ini", "/a.plt", true, 0.0));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
 }

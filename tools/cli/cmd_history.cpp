@@ -49,18 +49,17 @@ int RunHistory(const HistoryCliOptions& opt) {
     return kExitOk;
 }
 
+constexpr const char* kHistoryHelp =
+    "Print the rows of the history record (HistoryRecord.ini of the program folder), oldest first: "
+    "one JSON object per line with \"path\", \"start\" (y-m-d h:min:s), \"end\" (h:min:s) and "
+    "\"percent\" (\"100.00%\"), each an empty string when the record lacks it; bytes that are not "
+    "UTF-8 (GBK file names) are shown as U+FFFD. A missing record prints nothing.";
+
 }  // namespace
 
 void AddCommand_history(CLI::App& app, int& exitCode) {
     auto opt = std::make_shared<HistoryCliOptions>();
-    CLI::App* cmd = app.add_subcommand("history",
-                                       "Print the rows of the history record (HistoryRecord.ini of the "
-                                       "program folder), oldest first: one JSON "
-                                       "object per line with \"path\", \"start\" (y-m-d h:min:s), \"end\" "
-                                       "(h:min:s) and \"percent\" (\"100.00%\"), "
-                                       "each an empty string when the record lacks it; bytes that are not "
-                                       "UTF-8 (GBK file names) are shown as "
-                                       "U+FFFD. A missing record prints nothing.");
+    CLI::App* cmd = app.add_subcommand("history", kHistoryHelp);
     cmd->add_option("--file", opt->file, "Read this history file instead of the program folder's");
     cmd->add_flag("--table", opt->table,
                   "Tab-separated lines (path, start, end, percent) with the recorded bytes as they stand");

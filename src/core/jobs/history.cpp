@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -162,11 +160,21 @@ std::vector<HistoryRow> ParseHistory(std::string_view text) {
 }
 
 std::vector<HistoryRow> LoadHistory(const std::filesystem::path& historyFile) {
-    std::ifstream in(historyFile, std::ios::binary);
-    if (!in) {
+    // A folder of that name opens like a file on this system and fails on reading.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(historyFile, ec)) {
         return {};
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(historyFile.c_str(), "rb"));
+    if (!file) {
+        return {};
+    }
+    std::string text;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        text.append(buffer, got);
+    }
     return ParseHistory(text);
 }
 
