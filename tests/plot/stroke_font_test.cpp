@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -450,7 +452,7 @@ TEST(ShippedFonts, EnglishCoversPrintableAsciiAndAIsTheHersheyA) {
     EXPECT_EQ(moves.back(), (Move{true, 18 * s, 0}));
 }
 
-TEST(ShippedFonts, ChineseGlyphsAreClosedOutlinesInsideTheirCell) {
+TEST(ShippedFonts, ChineseGlyphsAreClosedOutlinesInsideTheirAdvance) {
     const CStrokeFont font = ShippedFonts();
     EXPECT_GE(font.chineseIndex().size(), 7000u);
     const int cell = (font.E0() + font.E1()) * font.H1();
@@ -464,8 +466,8 @@ TEST(ShippedFonts, ChineseGlyphsAreClosedOutlinesInsideTheirCell) {
         const Move& m = moves[i];
         EXPECT_GE(m.x, 0);
         EXPECT_LE(m.x, 2 * advance);
-        EXPECT_GE(m.y, -cell / 10);
-        EXPECT_LE(m.y, cell);
+        EXPECT_GE(m.y, -cell / 5);
+        EXPECT_LE(m.y, cell + cell / 5);
         if (!m.up && !inStroke) {
             start = moves[i - 1];
             inStroke = true;
@@ -477,6 +479,40 @@ TEST(ShippedFonts, ChineseGlyphsAreClosedOutlinesInsideTheirCell) {
         }
     }
     EXPECT_EQ(moves.back(), (Move{true, 2 * advance, 0}));
+}
+
+TEST(ShippedFonts, HanziAreAsTallAsTheCapitalsAndStandOnTheBaseLine) {
+    const CStrokeFont font = ShippedFonts();
+    const int cell = (font.E0() + font.E1()) * font.H1();
+    // The Latin capitals fill the cell: "H" from the base line (y = 0) to the top.
+    const auto inkHeight = [&](std::string_view text, int& bottom) {
+        int top = INT32_MIN;
+        bottom = INT32_MAX;
+        const std::vector<Move> moves = Label(font, text, cell, 0, {0, cell});
+        for (size_t i = 1; i < moves.size(); ++i) {
+            if (!moves[i].up) {  // a line from the move before to this one
+                top = std::max({top, moves[i - 1].y, moves[i].y});
+                bottom = std::min({bottom, moves[i - 1].y, moves[i].y});
+            }
+        }
+        return top - bottom;
+    };
+    int bottom = 0;
+    EXPECT_EQ(inkHeight("H", bottom), cell);
+    EXPECT_EQ(bottom, 0);
+    // Common hanzi of workshop labels, each on its own: on average as tall as the
+    // cell and standing on the base line, not shrunk by the outline font's em margin.
+    const std::vector<std::string> hanzi = {"\xB7\xFE", "\xD7\xB0", "\xB2\xC3", "\xBC\xF4",
+                                            "\xC6\xA4", "\xB8\xEF", "\xD0\xAC", "\xD1\xF9",
+                                            "\xC7\xB0", "\xBA\xF3", "\xC6\xAC", "\xBA\xC5"};
+    double heights = 0;
+    double bottoms = 0;
+    for (const std::string& h : hanzi) {
+        heights += inkHeight(h, bottom);
+        bottoms += bottom;
+    }
+    EXPECT_NEAR(heights / static_cast<double>(hanzi.size()), cell, 0.06 * cell);
+    EXPECT_NEAR(bottoms / static_cast<double>(hanzi.size()), 0, 0.06 * cell);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "outline_font.h"
 
 #include <ft2build.h>
+#include FT_BBOX_H
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -48,8 +49,8 @@ void Simplify(const std::vector<FPoint>& pts, size_t first, size_t last, double 
 }
 
 struct Flattener {
-    double scale = 1.0;    // grid units per font unit
-    double yOffset = 0.0;  // font units added to y so that the em bottom is 0
+    double scale = 1.0;    // glyph units per font unit
+    double yOffset = 0.0;  // font units added to y before scaling
     double tolerance = 0.5;
     std::vector<std::vector<FPoint>> contours;
     FPoint cur{0, 0};
@@ -120,8 +121,15 @@ int CubicToCb(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, voi
 struct OutlineFont::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    int grid = 100;
+    double scale = 1.0;  // glyph units per font unit
+    double baseY = 0.0;  // font y of glyph y = 0
     double tolerance = 0.5;
+
+    bool Load(char32_t codePoint) const {
+        const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+        return index != 0 && FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+               face->glyph->format == FT_GLYPH_FORMAT_OUTLINE;
+    }
 };
 
 OutlineFont::~OutlineFont() {
@@ -141,7 +149,6 @@ std::unique_ptr<OutlineFont> OutlineFont::Open(const std::filesystem::path& path
     std::unique_ptr<OutlineFont> font(new OutlineFont());
     font->m_impl = std::make_unique<Impl>();
     Impl& impl = *font->m_impl;
-    impl.grid = grid;
     impl.tolerance = tolerance;
     if (FT_Init_FreeType(&impl.library) != 0) {
         error = "FreeType cannot start";
@@ -173,7 +180,36 @@ std::unique_ptr<OutlineFont> OutlineFont::Open(const std::filesystem::path& path
         return nullptr;
     }
     FT_Select_Charmap(impl.face, FT_ENCODING_UNICODE);
+    // The em box stands on the descender line; fonts whose metrics do not add up to
+    // the em get the usual 12 % below the base line.
+    const double em = impl.face->units_per_EM;
+    const double descent = impl.face->ascender - impl.face->descender == impl.face->units_per_EM
+                               ? -impl.face->descender
+                               : 0.12 * em;
+    impl.scale = grid / em;
+    impl.baseY = -descent;
     return font;
+}
+
+void OutlineFont::SetMapping(double scale, double baseY) {
+    m_impl->scale = scale;
+    m_impl->baseY = baseY;
+}
+
+double OutlineFont::unitsPerEm() const {
+    return m_impl->face->units_per_EM;
+}
+
+std::optional<InkBox> OutlineFont::Ink(char32_t codePoint) const {
+    if (!m_impl->Load(codePoint) || m_impl->face->glyph->outline.n_points == 0) {
+        return std::nullopt;
+    }
+    FT_BBox box{};
+    if (FT_Outline_Get_BBox(&m_impl->face->glyph->outline, &box) != 0) {
+        return std::nullopt;
+    }
+    return InkBox{static_cast<double>(box.xMin), static_cast<double>(box.yMin), static_cast<double>(box.xMax),
+                  static_cast<double>(box.yMax)};
 }
 
 std::string OutlineFont::familyName() const {
@@ -182,19 +218,12 @@ std::string OutlineFont::familyName() const {
 
 std::optional<StrokeGlyph> OutlineFont::Glyph(char32_t codePoint) const {
     FT_Face face = m_impl->face;
-    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
-    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
-        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+    if (!m_impl->Load(codePoint)) {
         return std::nullopt;
     }
-    const double em = face->units_per_EM;
     Flattener flat;
-    flat.scale = m_impl->grid / em;
-    // The em box stands on the descender line; fonts whose metrics do not add up
-    // to the em get the usual 12 % below the base line.
-    const double descent =
-        face->ascender - face->descender == face->units_per_EM ? -face->descender : 0.12 * em;
-    flat.yOffset = descent;
+    flat.scale = m_impl->scale;
+    flat.yOffset = -m_impl->baseY;
     flat.tolerance = m_impl->tolerance;
     FT_Outline_Funcs funcs{};
     funcs.move_to = MoveToCb;

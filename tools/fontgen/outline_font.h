@@ -11,10 +11,18 @@
 
 namespace vantorel::fontgen {
 
-/// An outline font mapped onto a square grid: the em box becomes `grid` glyph units
-/// wide and high, its bottom (the font's descender line) at y = 0. Every contour is
-/// flattened into a closed polyline whose vertices lie within `tolerance` glyph
-/// units of the curve.
+/// The ink of one glyph in font units (the exact bounds of its outline).
+struct InkBox {
+    double left = 0.0;
+    double bottom = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+};
+
+/// An outline font mapped onto glyph units: x' = x × scale, y' = (y − baseY) × scale.
+/// Until `SetMapping` is called the em box becomes `grid` units wide and high with its
+/// bottom (the font's descender line) at y = 0. Every contour is flattened into a
+/// closed polyline whose vertices lie within `tolerance` glyph units of the curve.
 class OutlineFont {
 public:
     ~OutlineFont();
@@ -29,6 +37,16 @@ public:
     /// The glyph of a Unicode code point; empty when the font has none. A glyph
     /// without contours (a space) has no strokes and advances by its width.
     std::optional<StrokeGlyph> Glyph(char32_t codePoint) const;
+
+    /// The ink box of a code point in font units; empty when the font has no glyph
+    /// or the glyph has no outline points.
+    std::optional<InkBox> Ink(char32_t codePoint) const;
+
+    /// Glyph units per font unit and the font's y that becomes glyph y = 0.
+    void SetMapping(double scale, double baseY);
+
+    /// Font units per em.
+    double unitsPerEm() const;
 
     std::string familyName() const;
 
