@@ -311,6 +311,21 @@ TEST_F(AutoFolderTest, UnreadableFileIsQueuedEmptyAndDeleted) {
     EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(auto_ / "gone.plt")));
 }
 
+TEST_F(AutoFolderTest, TimerFiredInsideAMessageOfTheTimerDoesNothing) {
+    std::filesystem::create_symlink(home.path() / "missing.plt", auto_ / "gone.plt");
+    link.g_bConnected = true;
+    params.g_bAutoWork = true;
+    int inner = 0;
+    prompt.onMessage = [&] { inner += queue().OnTimer() ? 1 : 0; };
+    EXPECT_TRUE(queue().OnTimer());
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.plt", "b.plt", "gone.plt"}));
+    EXPECT_EQ(control.runJobCalls, std::vector<int>{0});
+    prompt.onMessage = nullptr;
+    EXPECT_FALSE(queue().OnTimer());  // the flag is down again
+    EXPECT_EQ(control.runJobCalls, (std::vector<int>{0, 0}));
+}
+
 TEST_F(AutoFolderTest, SegmentationCutsAutoFilesOffWhateverTheType) {
     params.g_bSegment = true;
     params.g_nSegmentType = 1;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,12 @@ namespace vantorel::test {
 /// Records every message and answers questions with `answer`.
 class QueuePrompt final : public IUserPrompt {
 public:
-    void Message(int id, std::string_view) override { messages.push_back(id); }
+    void Message(int id, std::string_view) override {
+        messages.push_back(id);
+        if (onMessage) {
+            onMessage();
+        }
+    }
     void MessageText(std::string_view text) override { texts.emplace_back(text); }
     bool AskOkCancel(int textId, int captionId) override {
         questions.emplace_back(textId, captionId);
@@ -36,6 +42,7 @@ public:
     bool AskYesNo(int textId, int captionId) override { return AskOkCancel(textId, captionId); }
 
     bool answer = true;
+    std::function<void()> onMessage;  ///< runs inside a message, as a modal box's event loop would
     std::vector<int> messages;
     std::vector<std::string> texts;
     std::vector<std::pair<int, int>> questions;  ///< (text, caption)

@@ -332,7 +332,11 @@ bool WorkQueue::OnTimer() {
     if (m_bInTimer) {
         return false;
     }
-    m_bInTimer = true;
+    struct Reentry {
+        bool& flag;
+        explicit Reentry(bool& f) : flag(f) { flag = true; }
+        ~Reentry() { flag = false; }
+    } reentry(m_bInTimer);
     bool found = false;
     if (m_ctx.link.g_bConnected.load(std::memory_order_acquire)) {
         found = ScanAutoFolder(autoFolder(), true);
@@ -343,7 +347,6 @@ bool WorkQueue::OnTimer() {
             m_control->RunJob(0);
         }
     }
-    m_bInTimer = false;
     return found;
 }
 
