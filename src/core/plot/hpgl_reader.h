@@ -17,8 +17,8 @@ class IUserPrompt;
 
 /// Reads plot files into a `CPlotData`. The program keeps one reader for its whole
 /// life: the scaling points and ranges, the non-solid line type values and the
-/// coordinate separator survive from one file to the next, as they do on the
-/// machines' own software. Not thread-safe; one load at a time, on whatever thread
+/// coordinate separator survive from one file to the next (files of the comma-free
+/// dialect come in runs). Not thread-safe; one load at a time, on whatever thread
 /// the caller chooses.
 ///
 /// The state is public because the packed-file reader and the stroke fonts are

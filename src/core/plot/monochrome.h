@@ -8,8 +8,8 @@
 
 namespace vantorel {
 
-/// Pixel format codes of the pictures embedded in packed plot files (the codes of
-/// the imaging library of the machines' software). Rows are top row first.
+/// Pixel format codes of the pictures embedded in packed plot files, as the files
+/// carry them. Rows are top row first.
 inline constexpr int32_t kFormat24bppRGB = 137224;    ///< B, G, R bytes
 inline constexpr int32_t kFormat32bppRGB = 139273;    ///< B, G, R, unused
 inline constexpr int32_t kFormat32bppARGB = 2498570;  ///< B, G, R, A (straight alpha)
@@ -29,8 +29,8 @@ constexpr uint8_t GreyLevel(uint8_t red, uint8_t green, uint8_t blue) {
 /// colour `color2` (0x00BBGGRR) count as transparent), every pixel becomes its
 /// grey level, and error diffusion decides black (level 128 or less, after the
 /// spread errors) or white. The diffusion runs over rows of 32-bit padded grey
-/// bytes from the bottom row up, as the machines' software does, so a picture
-/// gives the same dots there and here.
+/// bytes from the bottom row up (the row order of a device-independent bitmap);
+/// that order and the padding bytes decide where the dots fall.
 ///
 /// Null when the width, height or data is missing, the format is not one of the
 /// codes above, `stride` is too small for the width, `pixels` holds fewer than
