@@ -4,6 +4,7 @@
 #include "jobs/queue_add.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <system_error>
 #include <utility>

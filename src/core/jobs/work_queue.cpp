@@ -96,6 +96,19 @@ bool WorkQueue::StoreEntry(int position, const CFileInfo& record) {
     return true;
 }
 
+const CFileInfo* WorkQueue::Entry(int position) const {
+    if (position < 0 || position >= size()) {
+        return nullptr;
+    }
+    return &g_listFileInfo[static_cast<std::size_t>(position)];
+}
+
+void WorkQueue::Remove(int position) {
+    if (position >= 0 && position < size()) {
+        g_listFileInfo.erase(g_listFileInfo.begin() + position);
+    }
+}
+
 std::optional<int> WorkQueue::FindById(std::uint64_t entryId) const {
     for (int i = 0; i < size(); ++i) {
         if (g_listFileInfo[static_cast<std::size_t>(i)].m_nEntryId == entryId) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "jobs/file_info.h"
+#include "jobs/runner_queue.h"
 
 namespace vantorel {
 
@@ -105,7 +106,9 @@ struct QueueContext {
 /// is the running one, they take the state from the runner, apply their transition,
 /// store the result into the entry and hand it to the runner with `SetRunningState`.
 /// They never copy any other entry over the running record.
-class WorkQueue {
+///
+/// The job runner sees the queue as an `IRunnerQueue`.
+class WorkQueue final : public IRunnerQueue {
 public:
     /// Creates the panel's model: empties `g_strPlotFolder` (every file, also in
     /// subfolders; the folders stay) and selects nothing.
@@ -152,6 +155,17 @@ public:
     /// Stores `record` into every entry with `record.m_strFileName`, each keeping its
     /// own `m_nEntryId`; returns how many entries were written.
     int StoreIntoAllByName(const CFileInfo& record);
+
+    // --- the queue as the job runner sees it --------------------------------------
+
+    int Count() const override { return size(); }
+    /// The entry at `position`, or null; valid until the queue changes.
+    const CFileInfo* Entry(int position) const override;
+    /// `StoreEntry`; the entry keeps its `m_nEntryId`.
+    void Store(int position, const CFileInfo& entry) override { StoreEntry(position, entry); }
+    /// Removes the entry at `position` (nothing when there is none).
+    void Remove(int position) override;
+    void SetSelect(int position) override { setSelected(position); }
 
     // --- commands ------------------------------------------------------------------
 
@@ -206,7 +220,7 @@ public:
     /// Tells the rows-changed handler that the list must be rebuilt (`RefreshList`).
     /// The commands call it themselves; callers that append entries call it once
     /// after the last one.
-    void Changed();
+    void Changed() override;
 
 private:
     /// The entry's state as it is: the runner's for the running entry.
