@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds every configuration the tests need and runs all
 # tests: the release build (g++), then an ASan+UBSan build (clang) with the fuzz
-# targets' smoke runs. Exit status 0 only when everything passed.
+# targets' smoke runs, then a ThreadSanitizer build of the jobs tests (clang).
+# Exit status 0 only when everything passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,13 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure
+
+echo "== thread sanitizer on the job runner and its threads (clang) =="
+# Only the jobs tests (and what they link) are built here; the other test executables
+# of this configuration are not, so their placeholders are left out.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DVANTOREL_SANITIZE=thread -DVANTOREL_BUILD_GUI=OFF
+cmake --build build/tsan -j "$jobs" --target test_jobs
+TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1" \
+  ctest --test-dir build/tsan -j "$jobs" --output-on-failure -E '_NOT_BUILT$'
