@@ -53,10 +53,15 @@ void HeadlessJobOwner::JobEnded(JobRecord& record) {
 
 void RunQueueToEnd(JobRunner& runner, const IRunnerQueue& queue, SyncDispatcher& dispatcher,
                    const std::atomic<bool>* stop) {
+    const auto stopped = [&] { return stop != nullptr && stop->load(std::memory_order_acquire); };
     for (;;) {
-        dispatcher.RunUntil([&] { return !runner.busy(); });
+        // After the last job there is nothing to pause for: the run ends as soon as
+        // its end has been handled (the runner's shutdown cuts the pause short).
+        dispatcher.RunUntil([&] {
+            return !runner.busy() || (!runner.jobRunning() && (stopped() || firstWaiting(queue) < 0));
+        });
         const int next = firstWaiting(queue);
-        if (next < 0 || (stop != nullptr && stop->load(std::memory_order_acquire))) {
+        if (next < 0 || stopped() || runner.busy()) {
             return;
         }
         runner.RunJob(next);

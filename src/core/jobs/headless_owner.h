@@ -38,7 +38,8 @@ private:
 /// Owner thread: runs the queue until no entry is waiting and no job runs, starting
 /// the first waiting entry whenever the runner is free (held entries are passed
 /// over) and handling the events in between. `stop` (may be null) ends the run early
-/// once the running job has ended.
+/// once the running job has ended. Returns when the last job's end has been handled;
+/// the runner may still be in the pause after it.
 void RunQueueToEnd(JobRunner& runner, const IRunnerQueue& queue, SyncDispatcher& dispatcher,
                    const std::atomic<bool>* stop = nullptr);
 

@@ -110,6 +110,9 @@ public:
 
     /// `g_bBusy`. Any thread.
     bool busy() const { return m_busy.load(std::memory_order_acquire); }
+    /// A job runs whose end has not been handled yet (`g_bBusy` stays set for the
+    /// pause after it). Owner thread.
+    bool jobRunning() const { return m_current != nullptr; }
     /// The print scales of the last `RunJob` (1000 / PlotterXError, 1000 / PlotterYError).
     double scaleX() const { return m_scaleX; }
     double scaleY() const { return m_scaleY; }
