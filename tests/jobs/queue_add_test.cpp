@@ -2,6 +2,7 @@
 // copies of the plot folder, and the automatic drawing folder picked up by the timer.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -298,16 +299,22 @@ TEST_F(AutoFolderTest, WithoutAutomaticWorkNothingIsStarted) {
     EXPECT_TRUE(control.runJobCalls.empty());
 }
 
-TEST_F(AutoFolderTest, UnreadableFileIsQueuedEmptyAndDeleted) {
+TEST_F(AutoFolderTest, UnreadableFilesStayUnqueuedAndAreReportedOnce) {
     std::filesystem::remove(auto_ / "a.plt");
     std::filesystem::remove(auto_ / "b.plt");
     std::filesystem::create_symlink(home.path() / "missing.plt", auto_ / "gone.plt");
+    ASSERT_EQ(::mkfifo((auto_ / "pipe.plt").c_str(), 0600), 0);  // would block a plain read
     link.g_bConnected = true;
+    EXPECT_FALSE(queue().OnTimer());
+    EXPECT_FALSE(queue().OnTimer());
+    EXPECT_EQ(queue().size(), 0);
+    EXPECT_EQ(prompt.messages, (std::vector<int>{4090, 4090}));  // once each, not every scan
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(auto_ / "gone.plt")));
+    EXPECT_TRUE(std::filesystem::is_fifo(auto_ / "pipe.plt"));
+
+    home.WriteFile("missing.plt", "IN;SP2;PU0,0;PD800,0;");  // the link's target appears
     EXPECT_TRUE(queue().OnTimer());
-    ASSERT_EQ(Names(), std::vector<std::string>{"gone.plt"});
-    EXPECT_TRUE(queue().entries()[0].m_plot.m_List.empty());
-    EXPECT_TRUE(queue().entries()[0].m_rcBound.isEmpty());
-    EXPECT_EQ(prompt.messages, std::vector<int>{4090});
+    EXPECT_EQ(Names(), std::vector<std::string>{"gone.plt"});
     EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(auto_ / "gone.plt")));
 }
 
@@ -319,7 +326,7 @@ TEST_F(AutoFolderTest, TimerFiredInsideAMessageOfTheTimerDoesNothing) {
     prompt.onMessage = [&] { inner += queue().OnTimer() ? 1 : 0; };
     EXPECT_TRUE(queue().OnTimer());
     EXPECT_EQ(inner, 0);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"a.plt", "b.plt", "gone.plt"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.plt", "b.plt"}));
     EXPECT_EQ(control.runJobCalls, std::vector<int>{0});
     prompt.onMessage = nullptr;
     EXPECT_FALSE(queue().OnTimer());  // the flag is down again

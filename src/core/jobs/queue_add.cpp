@@ -238,13 +238,19 @@ int WorkQueue::appendPieces(const CFileInfo& source, const SegmentResult& result
 }
 
 int WorkQueue::QueueFile(const std::filesystem::path& folder, const std::string& name) {
+    return queueFile(folder, name, false);
+}
+
+int WorkQueue::queueFile(const std::filesystem::path& folder, const std::string& name, bool skipUnreadable) {
     CFileInfo entry;
     entry.m_nIndex = size();
     entry.m_strFileName = name;
     entry.m_strFilePath = folder.string();
     // A file that cannot be read is reported by the reader and queued with an empty plot.
     m_ctx.reader.setDrawLabels(m_ctx.params.g_bPen);
-    m_ctx.reader.ReadHPGL(folder / name, entry.m_plot, m_ctx.prompt);
+    if (!m_ctx.reader.ReadHPGL(folder / name, entry.m_plot, m_ctx.prompt) && skipUnreadable) {
+        return -1;
+    }
     entry.m_rcBound = GetPlotRect(entry.m_plot);
     entry.m_rcQueued = entry.m_rcBound;
     if (!SameFolder(folder, m_ctx.paths.g_strPlotFolder) && m_ctx.params.g_bSegment) {
@@ -273,16 +279,21 @@ bool WorkQueue::ScanAutoFolder(const std::filesystem::path& folder, bool deleteA
 
     // Files that could not be deleted after they were queued are not queued again
     // while they stay as they were: otherwise every scan would queue them once more.
+    // Files that cannot be read stay too, untouched: deleting them would lose a file
+    // the program never saw the content of.
     std::map<std::filesystem::path, std::filesystem::file_time_type> stillThere;
     bool found = false;
     for (const std::string& name : names) {
         const std::filesystem::path file = folder / name;
-        const auto kept = m_undeletable.find(file);
-        if (kept != m_undeletable.end() && kept->second == WriteTimeOf(file)) {
+        const auto kept = m_leftInFolder.find(file);
+        if (kept != m_leftInFolder.end() && kept->second == WriteTimeOf(file)) {
             stillThere.insert(*kept);
             continue;
         }
-        QueueFile(folder, name);
+        if (queueFile(folder, name, true) < 0) {
+            stillThere[file] = WriteTimeOf(file);
+            continue;
+        }
         found = true;
         if (deleteAfter) {
             std::error_code removeError;
@@ -296,7 +307,7 @@ bool WorkQueue::ScanAutoFolder(const std::filesystem::path& folder, bool deleteA
         }
     }
     if (deleteAfter) {
-        m_undeletable = std::move(stillThere);
+        m_leftInFolder = std::move(stillThere);
     }
     return found;
 }

@@ -179,7 +179,9 @@ public:
     /// entries appended.
     int QueueFile(const std::filesystem::path& folder, const std::string& name);
     /// Queues every file (not folders) of `folder`, in name order, deleting each after
-    /// it was queued when `deleteAfter`. True when a file was queued.
+    /// it was queued when `deleteAfter`. A file the reader cannot open is neither
+    /// queued nor deleted: it is reported once and left alone until it changes (it
+    /// may be another user's file, or not finished yet). True when a file was queued.
     bool ScanAutoFolder(const std::filesystem::path& folder, bool deleteAfter);
 
     /// Command 32825.
@@ -234,6 +236,9 @@ private:
     void appendWithCopy(CFileInfo entry);
     /// Appends segmentation pieces of `source` (already written by segmentation).
     int appendPieces(const CFileInfo& source, const SegmentResult& result);
+    /// `QueueFile`; with `skipUnreadable`, a file the reader cannot open is not
+    /// queued and -1 is returned.
+    int queueFile(const std::filesystem::path& folder, const std::string& name, bool skipUnreadable);
 
     QueueContext m_ctx;
     IJobControl* m_control = nullptr;
@@ -243,9 +248,9 @@ private:
     bool m_bCutFromSample = false;
     bool m_bInTimer = false;
     std::uint64_t m_nLastEntryId = 0;
-    /// Files of the automatic drawing folder that were queued but could not be
-    /// deleted, with their write time then.
-    std::map<std::filesystem::path, std::filesystem::file_time_type> m_undeletable;
+    /// Files of the automatic drawing folder left where they are (queued but not
+    /// deletable, or not readable), with their write time then.
+    std::map<std::filesystem::path, std::filesystem::file_time_type> m_leftInFolder;
 };
 
 }  // namespace vantorel
