@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <random>
 #include <vector>
 
 namespace vantorel {
@@ -64,6 +66,19 @@ TEST(InkDebit, CountsInSixtyFourBitsPastTheIntRange) {
     const std::vector<std::uint8_t> black(100000000 / 8, 0xFF);  // 10^8 dots
     DebitInk(black, 9, {0, 1}, ink);
     EXPECT_EQ(ink[0], kInkBoxFull - std::int64_t{100000000} * 9 * 28);
+}
+
+TEST(InkDots, CountEverySetBitWhateverTheLengthAndPattern) {
+    std::mt19937 rng(11);
+    for (std::size_t size = 0; size < 70; ++size) {
+        std::vector<std::uint8_t> raster(size);
+        std::int64_t expected = 0;
+        for (std::uint8_t& b : raster) {
+            b = static_cast<std::uint8_t>(rng() >> (rng() % 8));  // sparse and dense bytes
+            expected += std::popcount(b);
+        }
+        EXPECT_EQ(CountInkDots(raster), expected) << size << " bytes";
+    }
 }
 
 struct PercentCase {

@@ -28,7 +28,8 @@ CMNPolyline Path(PointList points, int pen = 1) {
     return e;
 }
 
-/// A zigzag with a circle and a knife line over `length` plot units, 1500 units high.
+/// A zigzag with a circle, a knife line, short ticks and a picture over `length` plot
+/// units, 1500 units high.
 RasterJob ZigzagJob(int32_t length, RasterSettings settings = {2, 0, 1.0, 1.0}) {
     RasterJob job;
     PointList zigzag;
@@ -44,6 +45,23 @@ RasterJob ZigzagJob(int32_t length, RasterSettings settings = {2, 0, 1.0, 1.0}) 
     circle.m_Arc.m_ptCenter = {length / 2, 750};
     circle.m_Arc.m_nRadius = 5000;  // crosses swath borders
     job.plot.m_List.push_back(circle);
+    // Short ticks inside one strip, on a border (8128) and across one, and an opaque
+    // picture over a border that whitens what lies under it.
+    for (int32_t x : {500, 8128, 8000, 17000}) {
+        job.plot.m_List.push_back(Path({{x, 200}, {x + 300, 600}}));
+    }
+    CMNPolyline picture;
+    picture.m_nType = kElementImage;
+    const CPoint leftBottom{7800, 1300}, leftTop{7800, 300}, rightBottom{8600, 1300}, rightTop{8600, 300};
+    picture.m_Image.m_pt = {leftBottom, leftTop, rightBottom, rightTop, leftBottom, leftTop, rightBottom, rightTop};
+    auto image = std::make_shared<QImage>(4, 2, QImage::Format_Mono);
+    image->setColorTable({0xFF000000u, 0xFFFFFFFFu});
+    image->fill(1);
+    image->setPixel(0, 0, 0);
+    picture.m_Image.m_nWidth = 4;
+    picture.m_Image.m_nHeight = 2;
+    picture.m_Image.m_pPicture = image;
+    job.plot.m_List.push_back(picture);
     job.bound = GetPlotRect(job.plot);
     job.settings = settings;
     job.heads = {0, 1};

@@ -20,13 +20,26 @@ void InkCounters::assign(const std::array<std::int64_t, 4>& boxes) {
     }
 }
 
+namespace {
+
+/// Set bits of a word by halves, quarters and bytes: without a population-count
+/// instruction in the baseline target, std::popcount is a library call per word.
+int BitsInWord(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+}  // namespace
+
 std::int64_t CountInkDots(std::span<const std::uint8_t> raster) {
     std::int64_t dots = 0;
     std::size_t i = 0;
     for (; i + 8 <= raster.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, raster.data() + i, 8);
-        dots += std::popcount(word);
+        dots += BitsInWord(word);
     }
     for (; i < raster.size(); ++i) {
         dots += std::popcount(raster[i]);

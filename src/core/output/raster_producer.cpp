@@ -1,7 +1,12 @@
 #include "output/raster_producer.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <new>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "output/raster_render.h"
 #include "output/raster_transfer.h"
@@ -22,6 +27,65 @@ int StopProducer(SwathBufferPair& swaths, std::atomic<int>& state) {
 bool Ended(const std::atomic<int>& state) {
     return state.load(std::memory_order_acquire) == kJobStateEndedByMachine;
 }
+
+/// The elements of a job's plot that can have a part in a strip, found from x
+/// ranges taken once per job, so that a long marker is not walked point by point
+/// for every one of its swaths. Exact: an element outside the range of a strip
+/// gives nothing there (pictures are kept in every strip, as the cut keeps them).
+class StripCandidates {
+public:
+    explicit StripCandidates(const CPlotData& plot) : m_plot(plot), m_bottom(GetPlotRect(plot).bottom) {
+        m_ranges.reserve(plot.m_List.size());
+        for (const CMNPolyline& e : plot.m_List) {
+            m_ranges.push_back(rangeOf(e));
+        }
+    }
+
+    /// Copies the elements that reach x0..x1 into `out`, in list order.
+    void collect(int32_t x0, int32_t x1, CPlotData& out) const {
+        out.m_List.clear();
+        for (std::size_t i = 0; i < m_ranges.size(); ++i) {
+            if (m_ranges[i].first <= x1 && m_ranges[i].second >= x0) {
+                out.m_List.push_back(m_plot.m_List[i]);
+            }
+        }
+    }
+
+    /// The bottom of the whole plot's bounding rectangle.
+    int32_t plotBottom() const { return m_bottom; }
+
+private:
+    using Range = std::pair<int64_t, int64_t>;
+
+    static Range rangeOf(const CMNPolyline& e) {
+        constexpr Range kEverywhere{std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+        constexpr Range kNowhere{1, 0};
+        switch (e.m_nType) {
+            case kElementImage:
+                return kEverywhere;
+            case kElementCircle: {
+                const int64_t cx = e.m_Arc.m_ptCenter.x;
+                const int64_t r = std::abs(int64_t{e.m_Arc.m_nRadius});
+                return {cx - r, cx + r};
+            }
+            default:
+                break;
+        }
+        if (e.m_ptList.size() < 2) {
+            return kNowhere;
+        }
+        Range range{e.m_ptList.front().x, e.m_ptList.front().x};
+        for (const CPoint& p : e.m_ptList) {
+            range.first = std::min<int64_t>(range.first, p.x);
+            range.second = std::max<int64_t>(range.second, p.x);
+        }
+        return range;
+    }
+
+    const CPlotData& m_plot;
+    int32_t m_bottom;
+    std::vector<Range> m_ranges;
+};
 
 }  // namespace
 
@@ -48,6 +112,8 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             swaths.g_pSwathBuffer[i].assign(2 * g.rasterBytes(), 0);
             swaths.g_nSwathLength[i] = 0;
         }
+        const StripCandidates candidates(job.plot);
+        CPlotData near;
         CPlotData strip;
         for (int s = 0; s < g.S; ++s) {
             if (cancel.load(std::memory_order_relaxed)) {
@@ -56,8 +122,9 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             // The strip is moved left by exactly its left border, so that x counts
             // from there whatever the correction factor.
             const int32_t x0 = g.stripLeft(s);
+            candidates.collect(x0, g.stripRight(s), near);
             strip.m_List.clear();
-            StripPlot(job.plot, x0, g.stripRight(s), 1, x0, strip);
+            StripPlot(near, x0, g.stripRight(s), 1, x0, candidates.plotBottom(), strip);
             renderer.render(strip);
             const std::span<std::uint8_t> raster = renderer.rows();
             InvertRaster(raster);

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "link/swath_code.h"
+#include "link/swath_code.h"  // BitReverse
 
 namespace vantorel {
 namespace {
@@ -61,10 +61,37 @@ std::size_t LayOutSwath(std::span<const std::uint8_t> raster, std::size_t rowByt
 }
 
 std::size_t CodeSwath(std::span<const std::uint8_t> transfer, std::span<std::uint8_t> out) {
-    const Bytes coded = EncodeRuns(transfer);
-    assert(coded.size() <= out.size());
-    std::copy(coded.begin(), coded.end(), out.begin());
-    return coded.size();
+    // The coder of `EncodeRuns`, writing straight into the job's buffer.
+    assert(out.size() >= 2 * transfer.size());
+    std::uint8_t* o = out.data();
+    const std::uint8_t* in = transfer.data();
+    const std::uint8_t* const end = in + transfer.size();
+    while (in != end) {
+        const std::uint8_t value = *in;
+        const std::uint8_t* run = in + 1;
+        // Long runs (white, mostly) are compared eight bytes at a time.
+        const std::uint64_t eight = 0x0101010101010101u * value;
+        while (end - run >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, run, 8);
+            if (word != eight) {
+                break;
+            }
+            run += 8;
+        }
+        while (run != end && *run == value) {
+            ++run;
+        }
+        std::size_t count = static_cast<std::size_t>(run - in);
+        for (; count > 255; count -= 255) {
+            *o++ = 255;
+            *o++ = value;
+        }
+        *o++ = static_cast<std::uint8_t>(count);
+        *o++ = value;
+        in = run;
+    }
+    return static_cast<std::size_t>(o - out.data());
 }
 
 }  // namespace vantorel

@@ -162,11 +162,15 @@ void stripImage(const CMNPolyline& e, int64_t s, CPlotData& out) {
 
 void StripPlot(const CPlotData& source, int32_t x0, int32_t x1, int32_t index, int32_t width,
                CPlotData& out) {
+    StripPlot(source, x0, x1, index, width, GetPlotRect(source).bottom, out);
+}
+
+void StripPlot(const CPlotData& source, int32_t x0, int32_t x1, int32_t index, int32_t width, int32_t plotBottom,
+               CPlotData& out) {
     const int64_t s = int64_t{index} * width;
     // The borders are the lines through (x, 0) and (x, bottom). A plot without any
     // point below y = 0 would make that a single point; any other second point gives
     // the same line.
-    const int32_t plotBottom = GetPlotRect(source).bottom;
     const int32_t bottom = plotBottom != 0 ? plotBottom : 1;
     for (const CMNPolyline& e : source.m_List) {
         switch (e.m_nType) {

@@ -23,4 +23,10 @@ namespace vantorel {
 /// right edge, s = 0) and by the raster printer for its strips. Re-entrant.
 void StripPlot(const CPlotData& source, int32_t x0, int32_t x1, int32_t index, int32_t width, CPlotData& out);
 
+/// The same for elements taken from a larger plot whose bounding rectangle has the
+/// bottom `plotBottom`: the border lines, and so every crossing, are those of the
+/// larger plot. The raster printer passes only the elements that reach each strip.
+void StripPlot(const CPlotData& source, int32_t x0, int32_t x1, int32_t index, int32_t width, int32_t plotBottom,
+               CPlotData& out);
+
 }  // namespace vantorel
