@@ -42,6 +42,21 @@ JobOutcome outcomeOf(SwathSenderEnd end) {
     return JobOutcome::Cancelled;
 }
 
+/// `StatusThread`: the job ends when the machine reports idle.
+void StatusThread(JobRecord& record, LinkSession& session, const WaitControl& control) {
+    switch (WaitForIdle(session, control)) {
+        case StepStatus::Done:
+            record.outcome = JobOutcome::Finished;
+            return;
+        case StepStatus::MachineEnded:
+            endAbnormally(record, JobOutcome::LinkLost);
+            return;
+        case StepStatus::Cancelled:
+            record.outcome = JobOutcome::Cancelled;
+            return;
+    }
+}
+
 void printRaster(JobRecord& record, const JobSetup& setup, bool withLength, LinkSession& session,
                  const WaitControl& control, InkCounters& ink, IJobEvents& events) {
     record.raster = true;
@@ -104,17 +119,7 @@ void runJob(JobRecord& record, const JobSetup& setup, LinkSession& session, cons
             printRaster(record, setup, job.rasterWithLength, session, control, ink, events);
             return;
         case JobFollowUp::StatusWait:
-            switch (WaitForIdle(session, control)) {
-                case StepStatus::Done:
-                    record.outcome = JobOutcome::Finished;
-                    return;
-                case StepStatus::MachineEnded:
-                    endAbnormally(record, JobOutcome::LinkLost);
-                    return;
-                case StepStatus::Cancelled:
-                    record.outcome = JobOutcome::Cancelled;
-                    return;
-            }
+            StatusThread(record, session, control);
             return;
         case JobFollowUp::EndAtOnce:
             record.outcome = JobOutcome::Finished;

@@ -37,7 +37,7 @@ const char* JobOutcomeName(JobOutcome outcome);
 /// - `state`: any thread (the commands through `IJobControl`, the swath sender, the
 ///   producer), always atomically.
 /// - `progress`: written by the job thread, read by any thread.
-/// - `outcome`, `raster`, `printedWidth`: written by the job thread before `JobEnded`.
+/// - `outcome`, `raster`: written by the job thread before `JobEnded`.
 struct JobRecord {
     explicit JobRecord(CFileInfo entry)
         : file(std::move(entry)),
@@ -54,14 +54,6 @@ struct JobRecord {
     std::atomic<bool> cancel{false};
     JobOutcome outcome = JobOutcome::Running;
     bool raster = false;  ///< the job printed (or was to print) an inkjet raster
-
-    /// A copy of the entry with the running state and progress filled in.
-    CFileInfo Snapshot() const {
-        CFileInfo copy = file;
-        copy.m_nState = state.load(std::memory_order_acquire);
-        copy.m_nProgress = progress.load(std::memory_order_acquire);
-        return copy;
-    }
 };
 
 }  // namespace vantorel
