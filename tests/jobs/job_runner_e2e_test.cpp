@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "jobs/headless_owner.h"
+#include "jobs/job_progress.h"
 #include "jobs/job_runner.h"
 #include "output/job_files.h"
 #include "runner_test_support.h"
@@ -207,6 +208,9 @@ TEST_P(EveryMachineType, MachineReceivesWhatTheTypeCallsForInOrder) {
     const bool raster = !row.parts.empty() && row.parts.back() == Part::Raster;
     if (raster) {
         EXPECT_EQ(progress, (std::vector<int>{8128, 16256, 20001}));
+        ASSERT_GE(status.texts.size(), 2u);
+        EXPECT_EQ(status.texts[status.texts.size() - 2], ProgressStatusText(100));
+        EXPECT_EQ(status.texts.back(), JobEndStatusText());
         EXPECT_LT(ink[0], 0) << "the heads in use were charged";
         ParameterSet saved;
         LoadInkBoxes(paths.g_strParaFile, saved);
@@ -357,6 +361,55 @@ TEST_F(RunnerAgainstSim, CopiesRunOneAfterAnotherAndTheQueueEndsEmpty) {
     EXPECT_EQ(jobs[0]["announced"]["lengthMm"], 500);
     EXPECT_EQ(jobs[2]["announced"]["lengthMm"], 500);
     EXPECT_EQ(jobs[4]["announced"]["lengthMm"], 100);
+}
+
+TEST_F(RunnerAgainstSim, LengthOfWholeSwathsEndsWithAnEmptySwath) {
+    params.g_nMachineType = 0;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Right edge 16255: X = trunc(16254 × 0.29527559 + 1) = 4800 dots, three swaths.
+    Queue("job.plt", DrawAndCutPlot(16254, 400));
+
+    RunQueueToEnd(*runner, queue, dispatcher);
+
+    EXPECT_EQ(outcomes, std::vector<JobOutcome>{JobOutcome::Finished});
+    EXPECT_EQ(progress, (std::vector<int>{8128, 16256, 16256}));
+    const auto jobs = MachineJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0]["swaths"].size(), 3u);
+    EXPECT_EQ(jobs[0]["swaths"][2]["columnGroups"], 0);
+    EXPECT_EQ(jobs[0]["picture"]["columns"], 4800);
+}
+
+TEST_F(RunnerAgainstSim, StartOffsetCutsEveryCopyOnceAndLeavesTheEntryWhole) {
+    params.g_nMachineType = 5;
+    params.g_bCut = true;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    CFileInfo entry = EntryFor("job.plt", JobPlot());
+    entry.m_nStartOffset = 10000;
+    entry.m_nCopies = 2;
+    queue.Append(entry);
+    TempDir expectedDir;
+    const JobFilePaths expectedFiles{expectedDir.path() / "Hidpt.chv", expectedDir.path() / "Cutpt.chv"};
+    CPlotData expectedPlot = JobPlot();
+    CRect expectedBound = GetPlotRect(expectedPlot);
+    ASSERT_TRUE(
+        PrepareJobOutput(5, params, kKnifeVibrating, expectedPlot, expectedBound, 10000, expectedFiles)
+            .files);
+    ASSERT_EQ(expectedBound.left, 10000);
+
+    runner->RunJob(0);
+    dispatcher.RunUntil([&] { return !runner->busy(); });
+    ASSERT_EQ(queue.Count(), 1);
+    EXPECT_EQ(queue.entries[0].m_rcBound, entry.m_rcBound) << "the queued entry keeps its whole plot";
+    EXPECT_EQ(queue.entries[0].m_plot.m_List.size(), entry.m_plot.m_List.size());
+    RunQueueToEnd(*runner, queue, dispatcher);
+
+    EXPECT_EQ(queue.Count(), 0);
+    const auto jobs = MachineJobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const Json& job : jobs) {
+        EXPECT_EQ(ReceivedFile(job), ReadFileBytes(expectedFiles.cutpt));
+    }
 }
 
 // --- faults ----------------------------------------------------------------------------
