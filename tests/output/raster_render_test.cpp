@@ -180,12 +180,21 @@ class LineTypes : public ::testing::TestWithParam<DashCase> {};
 TEST_P(LineTypes, RepeatTheirDashPatternAlongTheLine) {
     const DashCase& c = GetParam();
     const RasterGeometry g = Geometry(c.lineWidth, c.lineType);
-    const Drawn d = Draw(PlotOf({Path(1, {{100, 500}, {7000, 500}})}), g);
-    const std::vector<int> runs = d.runsAlongRow(RowOf(500, g.R, c.lineWidth));
-    ASSERT_GE(runs.size(), 3 * c.runs.size()) << "too few dashes";
-    // Whole patterns only: the last dash may be cut by the end of the line.
-    for (std::size_t i = 0; i + c.runs.size() < runs.size(); ++i) {
-        EXPECT_NEAR(runs[i], c.runs[i % c.runs.size()], 1) << "run " << i;
+    // One straight segment, and the same line as a path of segments of about 6 dots,
+    // shorter than most dashes and gaps: the pattern runs on across the vertices.
+    PointList shortSteps;
+    for (int32_t x = 100; x <= 7000; x += 20) {
+        shortSteps.push_back({x, 500});
+    }
+    for (const PointList& points : {PointList{{100, 500}, {7000, 500}}, shortSteps}) {
+        const Drawn d = Draw(PlotOf({Path(1, points)}), g);
+        const std::vector<int> runs = d.runsAlongRow(RowOf(500, g.R, c.lineWidth));
+        ASSERT_GE(runs.size(), 3 * c.runs.size()) << "too few dashes along " << points.size() << " points";
+        // Whole patterns only: the last dash may be cut by the end of the line.
+        for (std::size_t i = 0; i + c.runs.size() < runs.size(); ++i) {
+            EXPECT_NEAR(runs[i], c.runs[i % c.runs.size()], 1) << "run " << i << " along " << points.size()
+                                                               << " points";
+        }
     }
 }
 

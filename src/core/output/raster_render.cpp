@@ -226,6 +226,7 @@ void StripPainter::draw(QImage& surface, const CPlotData& strip) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setPen(LinePen(m_geometry));
     painter.setBrush(Qt::NoBrush);
+    const bool dashed = !LineTypePattern(m_geometry.lineType).empty();
     const QRectF bounds(0, 0, surface.width(), surface.height());
     for (const CMNPolyline& e : strip.m_List) {
         if (e.m_nType == kElementImage) {
@@ -261,7 +262,18 @@ void StripPainter::draw(QImage& surface, const CPlotData& strip) {
         if (e.m_ptList.size() < 2) {
             continue;
         }
-        // One call per path: the dash pattern runs on across its vertices.
+        if (dashed) {
+            // A polyline, so that the dash pattern runs on across the vertices: a
+            // curve of segments shorter than a dash keeps its gaps.
+            m_polyline.clear();
+            for (const CPoint& p : e.m_ptList) {
+                m_polyline.append(map.vertex(p));
+            }
+            painter.drawPolyline(m_polyline);
+            continue;
+        }
+        // Solid lines as separate segments with square ends, which cover the joins:
+        // several times quicker than stroking the joins of a polyline.
         m_lines.clear();
         QPoint from = map.vertex(e.m_ptList.front());
         for (std::size_t i = 1; i < e.m_ptList.size(); ++i) {

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QLine>
+#include <QPolygon>
 
 #include "output/raster_job.h"
 #include "plot/plot_data.h"
@@ -37,6 +38,7 @@ private:
     RasterGeometry m_geometry;
     std::unordered_map<const QImage*, QImage> m_transparentWhite;
     std::vector<QLine> m_lines;
+    QPolygon m_polyline;
 };
 
 /// The surface of one job's swaths, allocated once and drawn again for every strip.
