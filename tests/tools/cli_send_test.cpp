@@ -102,6 +102,22 @@ TEST_F(CliSend, SendsEachFileAsItsMachineTypeCallsForAndWritesTheHistory) {
     EXPECT_EQ(CountLines(history, "|100.00%|\r\n"), 1);
 }
 
+TEST_F(CliSend, PenAndCutFlagsOverrideTheSettings) {
+    ParameterSet params;
+    params.g_nMachineType = 5;
+    params.g_bPen = true;
+    params.g_bCut = true;
+    SaveSettings(params);
+    test::SimProcess sim({"--machine-family", "type5", "--work-ms", "20"});
+
+    const CliRun run = Run({Plot("a.plt"), "--lan", Lan(sim), "--pen", "0"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out,
+              "a.plt: sent Cutpt.chv (knife file)\n"
+              "a.plt: finished (state 0)\n");
+}
+
 TEST_F(CliSend, PrintsOneLinePerSwathAndRunsEveryCopy) {
     SaveSettings(ParameterSet{});  // machine type 0: the inkjet plotter
     test::SimProcess sim({"--work-ms", "20"});
@@ -172,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageRow{"CopiesOutOfRange", {"FILE", "--copies", "101"}, "--copies takes 1..100"},
                       UsageRow{
                           "MachineTypeOutOfRange", {"FILE", "--machine-type", "9"}, "--machine-type takes"},
+                      UsageRow{"PenNotAFlag", {"FILE", "--pen", "2"}, "--pen takes 0 or 1"},
                       UsageRow{"BadPort", {"FILE", "--lan", "127.0.0.1:70000"}, "bad port"},
                       UsageRow{"UnknownOption", {"FILE", "--fast"}, "unknown argument"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,4 +1,4 @@
-// vantorel-cli send FILE... [--lan HOST[:PORT] | --usb] [--machine-type N] [--copies N]:
+// vantorel-cli send FILE... [--lan HOST[:PORT] | --usb] [--machine-type N] [--copies N] [--pen 0|1] [--cut 0|1]:
 // queues the files as the program's queue does, connects to the machine, runs the
 // queue to its end with the job runner and prints what happens. Exit 0 when every
 // job finished, 1 otherwise, 2 on a usage error, an unreadable file or no link.
@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli_command.h"
@@ -42,6 +43,8 @@ struct SendOptions {
     bool usb = false;
     std::string machineType;
     std::string copies;
+    std::string pen;  ///< g_bPen override, "0" or "1"
+    std::string cut;  ///< g_bCut override, "0" or "1"
 };
 
 std::optional<int> ParseInt(const std::string& text, int low, int high) {
@@ -131,6 +134,18 @@ int RunSend(const SendOptions& opt, const std::vector<std::string>& extras) {
             return kExitSendUsage;
         }
         params.g_nMachineType = *type;
+    }
+    for (const auto& [name, text, flag] : {std::tuple{"--pen", &opt.pen, &params.g_bPen},
+                                            std::tuple{"--cut", &opt.cut, &params.g_bCut}}) {
+        if (text->empty()) {
+            continue;
+        }
+        const auto on = ParseInt(*text, 0, 1);
+        if (!on) {
+            prompt.MessageText(std::string(name) + " takes 0 or 1, not " + *text);
+            return kExitSendUsage;
+        }
+        *flag = *on == 1;
     }
     std::optional<int> copies;
     if (!opt.copies.empty() && !(copies = ParseInt(opt.copies, kMinCopies, kMaxCopies))) {
@@ -227,6 +242,8 @@ void AddCommand_send(CLI::App& app, int& exitCode) {
     cmd->add_flag("--usb", opt->usb, "The machine on USB");
     cmd->add_option("--machine-type", opt->machineType, "Machine type 0..8 instead of the setting");
     cmd->add_option("--copies", opt->copies, "Copies of each file, 1..100");
+    cmd->add_option("--pen", opt->pen, "Drawing on (1) or off (0) instead of the setting");
+    cmd->add_option("--cut", opt->cut, "Cutting on (1) or off (0) instead of the setting");
     cmd->allow_extras();
     cmd->callback([opt, cmd, &exitCode] { exitCode = RunSend(*opt, cmd->remaining()); });
 }
