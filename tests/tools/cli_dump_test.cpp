@@ -12,31 +12,16 @@
 #include "plot/plot_state.h"
 #include "settings/parameter_set.h"
 #include "settings/program_paths.h"
+#include "cli_run.h"
 #include "support/temp_dir.h"
 #include "util/user_prompt.h"
 
 namespace vantorel {
 namespace {
 
+using test::CliRun;
+
 using Json = nlohmann::ordered_json;
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
-    }
-    return q + "'";
-}
 
 std::filesystem::path Example(const char* name) {
     return test::SourceDir() / "examples" / name;
@@ -46,19 +31,7 @@ class CliDumpTest : public testing::Test {
 protected:
     /// Runs vantorel-cli with the temporary program folder as $VANTOREL_HOME.
     CliRun Run(const std::vector<std::string>& args) {
-        std::string cmd = Quote(VANTOREL_CLI_PATH);
-        for (const std::string& a : args) {
-            cmd += " " + Quote(a);
-        }
-        const auto out = home.path() / "stdout.txt";
-        const auto err = home.path() / "stderr.txt";
-        cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        const int status = std::system(cmd.c_str());
-        CliRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = test::ReadFileBytes(out);
-        run.err = test::ReadFileBytes(err);
-        return run;
+        return test::RunCli(args, home.path());
     }
 
     Json Dump(const std::vector<std::string>& args) {

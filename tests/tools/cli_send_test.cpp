@@ -13,24 +13,13 @@
 #include "settings/parameter_set.h"
 #include "settings/program_paths.h"
 #include "support/sim_process.h"
+#include "cli_run.h"
 #include "support/temp_dir.h"
 
 namespace vantorel {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using test::CliRun;
 
 int CountLines(const std::string& text, const std::string& part) {
     int n = 0;
@@ -43,19 +32,9 @@ int CountLines(const std::string& text, const std::string& part) {
 class CliSend : public ::testing::Test {
 protected:
     CliRun Run(const std::vector<std::string>& args) {
-        std::string cmd = Quote(VANTOREL_CLI_PATH) + " send";
-        for (const std::string& a : args) {
-            cmd += " " + Quote(a);
-        }
-        const auto out = home.path() / "stdout.txt";
-        const auto err = home.path() / "stderr.txt";
-        cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        const int status = std::system(cmd.c_str());
-        CliRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = test::ReadFileBytes(out);
-        run.err = test::ReadFileBytes(err);
-        return run;
+        std::vector<std::string> all{"send"};
+        all.insert(all.end(), args.begin(), args.end());
+        return test::RunCli(all, home.path());
     }
 
     /// The settings of the program folder, with `link` appended as its [Link] section.
