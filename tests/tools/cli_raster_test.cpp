@@ -2,15 +2,14 @@
 // correction factors and their zero mend, the pixels of raster.png, and its exit codes on bad input.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <QImage>
-#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "settings/parameter_set.h"
 #include "settings/program_paths.h"
 #include "support/temp_dir.h"
@@ -20,28 +19,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
 class CliRaster : public ::testing::Test {
 protected:
-    /// Runs `vantorel-cli raster IN --out DIR args…`; the exit code, stderr in `err`.
+    /// Runs `vantorel-cli raster IN args…`; the exit code, stderr in `err`.
     int Run(const std::string& hpgl, const std::vector<std::string>& args) {
-        const auto in = home.WriteFile("in.plt", hpgl);
-        std::string cmd = Quote(VANTOREL_CLI_PATH) + " raster " + Quote(in.string());
-        for (const std::string& a : args) {
-            cmd += " " + Quote(a);
-        }
-        const auto errFile = home.path() / "stderr.txt";
-        cmd += " >/dev/null 2>" + Quote(errFile.string());
-        const int status = std::system(cmd.c_str());
-        err = test::ReadFileBytes(errFile);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> all = {"raster", home.WriteFile("in.plt", hpgl).string()};
+        all.insert(all.end(), args.begin(), args.end());
+        const test::CliRun run = test::RunCli(all, home.path());
+        err = run.err;
+        return run.exitCode;
     }
     /// Runs into the folder "out" and expects success.
     void RunOk(const std::string& hpgl, std::vector<std::string> args = {}) {
@@ -218,10 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliRaster, MissingInputIsAFileError) {
-    const std::string cmd = Quote(VANTOREL_CLI_PATH) + " raster " + Quote((home.path() / "none.plt").string()) +
-                            " --out " + Quote(Out().string()) + " 2>/dev/null";
-    const int status = std::system(cmd.c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    const test::CliRun run =
+        test::RunCli({"raster", (home.path() / "none.plt").string(), "--out", Out().string()}, home.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("none.plt"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Out() / "raster.json"));
 }
 
