@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,9 @@ TEST_F(AutoFolderTest, LinkDownLeavesTheFilesWhereTheyAre) {
 TEST_F(AutoFolderTest, LinkUpQueuesAndDeletesTheFilesAndStartsTheFirst) {
     link.g_bConnected = true;
     params.g_bAutoWork = true;
+    EXPECT_FALSE(queue().OnTimer());  // seen: taken when they are the same at the next scan
+    EXPECT_EQ(queue().size(), 0);
+    control.runJobCalls.clear();
     EXPECT_TRUE(queue().OnTimer());
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.plt", "b.plt"}));
     EXPECT_EQ(queue().entries()[0].m_strFilePath, auto_.string());
@@ -295,8 +299,27 @@ TEST_F(AutoFolderTest, LinkUpQueuesAndDeletesTheFilesAndStartsTheFirst) {
 
 TEST_F(AutoFolderTest, WithoutAutomaticWorkNothingIsStarted) {
     link.g_bConnected = true;
+    queue().OnTimer();
     EXPECT_TRUE(queue().OnTimer());
     EXPECT_TRUE(control.runJobCalls.empty());
+}
+
+TEST_F(AutoFolderTest, AFileStillBeingWrittenWaitsUntilItStaysTheSame) {
+    std::filesystem::remove(auto_ / "b.plt");
+    link.g_bConnected = true;
+    EXPECT_FALSE(queue().OnTimer());
+    {
+        std::ofstream more(auto_ / "a.plt", std::ios::app);  // the writer is not done yet
+        more << "PD399,400;";
+    }
+    EXPECT_FALSE(queue().OnTimer());
+    EXPECT_EQ(queue().size(), 0);
+    EXPECT_TRUE(std::filesystem::exists(auto_ / "a.plt"));
+
+    EXPECT_TRUE(queue().OnTimer());
+    ASSERT_EQ(Names(), std::vector<std::string>{"a.plt"});
+    EXPECT_EQ(queue().entries()[0].m_rcBound, (CRect{0, 0, 400, 401}));  // the whole file
+    EXPECT_FALSE(std::filesystem::exists(auto_ / "a.plt"));
 }
 
 TEST_F(AutoFolderTest, UnreadableFilesStayUnqueuedAndAreReportedOnce) {
@@ -307,12 +330,14 @@ TEST_F(AutoFolderTest, UnreadableFilesStayUnqueuedAndAreReportedOnce) {
     link.g_bConnected = true;
     EXPECT_FALSE(queue().OnTimer());
     EXPECT_FALSE(queue().OnTimer());
+    EXPECT_FALSE(queue().OnTimer());
     EXPECT_EQ(queue().size(), 0);
     EXPECT_EQ(prompt.messages, (std::vector<int>{4090, 4090}));  // once each, not every scan
     EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(auto_ / "gone.plt")));
     EXPECT_TRUE(std::filesystem::is_fifo(auto_ / "pipe.plt"));
 
     home.WriteFile("missing.plt", "IN;SP2;PU0,0;PD800,0;");  // the link's target appears
+    EXPECT_FALSE(queue().OnTimer());
     EXPECT_TRUE(queue().OnTimer());
     EXPECT_EQ(Names(), std::vector<std::string>{"gone.plt"});
     EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(auto_ / "gone.plt")));
@@ -323,6 +348,8 @@ TEST_F(AutoFolderTest, TimerFiredInsideAMessageOfTheTimerDoesNothing) {
     link.g_bConnected = true;
     params.g_bAutoWork = true;
     int inner = 0;
+    queue().OnTimer();
+    control.runJobCalls.clear();
     prompt.onMessage = [&] { inner += queue().OnTimer() ? 1 : 0; };
     EXPECT_TRUE(queue().OnTimer());
     EXPECT_EQ(inner, 0);
@@ -338,6 +365,7 @@ TEST_F(AutoFolderTest, SegmentationCutsAutoFilesOffWhateverTheType) {
     params.g_nSegmentType = 1;
     params.g_nPageLength = 10;  // 400 plot units
     link.g_bConnected = true;
+    queue().OnTimer();
     queue().OnTimer();
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.plt", "b_1.plt", "b_2.plt"}));
     EXPECT_EQ(queue().entries()[1].m_strFilePath, paths.g_strPlotFolder.string());
@@ -361,6 +389,7 @@ TEST_F(AutoFolderTest, AFileThatCannotBeDeletedIsQueuedOnce) {
     std::filesystem::permissions(auto_, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     link.g_bConnected = true;
+    queue().OnTimer();
     EXPECT_TRUE(queue().OnTimer());
     EXPECT_FALSE(queue().OnTimer());
     EXPECT_EQ(Names(), std::vector<std::string>{"a.plt"});

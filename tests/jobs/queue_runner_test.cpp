@@ -96,6 +96,7 @@ TEST_F(QueueWithRunnerTest, TimerRunsWhatItPickedUpFromTheAutomaticFolder) {
     link.g_bConnected = true;
     params.g_bAutoWork = true;
 
+    EXPECT_FALSE(queue().OnTimer());  // seen; taken at the next scan
     EXPECT_TRUE(queue().OnTimer());
     ASSERT_TRUE(runner->busy());
     EXPECT_EQ(States(), std::vector<int>{kStateWorking});

@@ -282,12 +282,23 @@ bool WorkQueue::ScanAutoFolder(const std::filesystem::path& folder, bool deleteA
     // Files that cannot be read stay too, untouched: deleting them would lose a file
     // the program never saw the content of.
     std::map<std::filesystem::path, std::filesystem::file_time_type> stillThere;
+    // A file is taken when it looks as it did at the last scan: one that is still being
+    // written (a cutting-room program saving a long marker) waits for the next scan.
+    decltype(m_lastSeen) seenNow;
     bool found = false;
     for (const std::string& name : names) {
         const std::filesystem::path file = folder / name;
         const auto kept = m_leftInFolder.find(file);
         if (kept != m_leftInFolder.end() && kept->second == WriteTimeOf(file)) {
             stillThere.insert(*kept);
+            continue;
+        }
+        std::error_code sizeError;
+        const std::uintmax_t bytes = std::filesystem::file_size(file, sizeError);
+        const auto stamp = std::pair{sizeError ? std::uintmax_t{0} : bytes, WriteTimeOf(file)};
+        const auto seen = m_lastSeen.find(file);
+        if (seen == m_lastSeen.end() || seen->second != stamp) {
+            seenNow[file] = stamp;
             continue;
         }
         if (queueFile(folder, name, true) < 0) {
@@ -309,6 +320,7 @@ bool WorkQueue::ScanAutoFolder(const std::filesystem::path& folder, bool deleteA
     if (deleteAfter) {
         m_leftInFolder = std::move(stillThere);
     }
+    m_lastSeen = std::move(seenNow);
     return found;
 }
 

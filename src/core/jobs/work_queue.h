@@ -179,9 +179,12 @@ public:
     /// entries appended.
     int QueueFile(const std::filesystem::path& folder, const std::string& name);
     /// Queues every file (not folders) of `folder`, in name order, deleting each after
-    /// it was queued when `deleteAfter`. A file the reader cannot open is neither
-    /// queued nor deleted: it is reported once and left alone until it changes (it
-    /// may be another user's file, or not finished yet). True when a file was queued.
+    /// it was queued when `deleteAfter`. A file is taken only once it has stayed the
+    /// same (size and write time) from one scan to the next, so that a file another
+    /// program is still writing into the folder is never read half-written and then
+    /// deleted. A file the reader cannot open is neither queued nor deleted: it is
+    /// reported once and left alone until it changes (it may be another user's
+    /// file). True when a file was queued.
     bool ScanAutoFolder(const std::filesystem::path& folder, bool deleteAfter);
 
     /// Command 32825.
@@ -251,6 +254,8 @@ private:
     /// Files of the automatic drawing folder left where they are (queued but not
     /// deletable, or not readable), with their write time then.
     std::map<std::filesystem::path, std::filesystem::file_time_type> m_leftInFolder;
+    /// Size and write time of the automatic drawing folder's files at the last scan.
+    std::map<std::filesystem::path, std::pair<std::uintmax_t, std::filesystem::file_time_type>> m_lastSeen;
 };
 
 }  // namespace vantorel
