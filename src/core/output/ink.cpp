@@ -48,7 +48,11 @@ std::int64_t CountInkDots(std::span<const std::uint8_t> raster) {
 }
 
 std::int64_t DebitInk(std::span<const std::uint8_t> raster, int lineWidth, InkHeads heads, InkCounters& ink) {
-    const std::int64_t D = CountInkDots(raster) * lineWidth;
+    return DebitInkDots(CountInkDots(raster), lineWidth, heads, ink);
+}
+
+std::int64_t DebitInkDots(std::int64_t dots, int lineWidth, InkHeads heads, InkCounters& ink) {
+    const std::int64_t D = dots * lineWidth;
     if (!heads.valid()) {
         return D;
     }

@@ -53,6 +53,9 @@ std::int64_t CountInkDots(std::span<const std::uint8_t> raster);
 /// parameter block was read, or out of range) are charged nothing.
 std::int64_t DebitInk(std::span<const std::uint8_t> raster, int lineWidth, InkHeads heads, InkCounters& ink);
 
+/// `DebitInk` of a swath whose inked dots are already counted.
+std::int64_t DebitInkDots(std::int64_t dots, int lineWidth, InkHeads heads, InkCounters& ink);
+
 /// The counter in whole percent of a full box: trunc(counter / 10000000 / 64);
 /// 0 when the counter is 0 or negative.
 int InkPercent(std::int64_t counter);

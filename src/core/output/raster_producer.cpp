@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "output/raster_render.h"
-#include "output/raster_transfer.h"
 #include "output/strip_plot.h"
+#include "output/swath_coder.h"
 
 namespace vantorel {
 namespace {
@@ -107,7 +107,7 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
         if (!renderer.isValid()) {
             throw std::bad_alloc();
         }
-        std::vector<std::uint8_t> work(g.rasterBytes());
+        SwathCoder coder(static_cast<std::size_t>(g.R));
         for (int i = 0; i < 2; ++i) {
             swaths.g_pSwathBuffer[i].assign(2 * g.rasterBytes(), 0);
             swaths.g_nSwathLength[i] = 0;
@@ -126,9 +126,9 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             strip.m_List.clear();
             StripPlot(near, x0, g.stripRight(s), 1, x0, candidates.plotBottom(), strip);
             renderer.render(strip);
-            const std::span<std::uint8_t> raster = renderer.rows();
-            InvertRaster(raster);
-            DebitInk(raster, g.lineWidth, job.heads, ink);
+            // One walk over the rendered rows counts the ink and codes the swath.
+            const std::int64_t dots = coder.code(renderer.rows(), static_cast<std::size_t>(g.columnGroups(s)));
+            DebitInkDots(dots, g.lineWidth, job.heads, ink);
 
             const int sel = swaths.g_nProducerSwath;
             while (swaths.g_bSwathFull[sel].load(std::memory_order_acquire) && !Ended(state)) {
@@ -140,10 +140,7 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             if (Ended(state)) {
                 return StopProducer(swaths, state);
             }
-            const std::size_t laid = LayOutSwath(raster, kSwathRowBytes, static_cast<std::size_t>(g.R),
-                                                 static_cast<std::size_t>(g.columnGroups(s)), work);
-            const std::size_t coded =
-                CodeSwath(std::span<const std::uint8_t>(work.data(), laid), swaths.g_pSwathBuffer[sel]);
+            const std::size_t coded = coder.copyCoded(swaths.g_pSwathBuffer[sel]);
             swaths.g_nSwathLength[sel] = static_cast<int>(coded);
             swaths.g_bSwathFull[sel].store(true, std::memory_order_release);
             swaths.g_nProducerSwath = 1 - sel;
