@@ -83,13 +83,13 @@ void SwathCoder::codeBlockOfGroup(const std::uint8_t* column, std::size_t top, s
     std::int64_t inked = 0;
     for (std::size_t r = end; r-- > top;) {
         const std::uint8_t* pair = column + r * kRowBytes;
-        if ((pair[0] & pair[1]) == 0xFF && value == 0) {
-            open += 2;  // white on white, the common case even in a block with ink
+        const std::uint8_t wire[2] = {kTables.wire[pair[0]], kTables.wire[pair[1]]};
+        inked += kTables.ink[pair[0]] + kTables.ink[pair[1]];
+        if (wire[0] == value && wire[1] == value) {
+            open += 2;  // the run goes on (white, mostly, even in a block with ink)
             continue;
         }
-        for (int k = 0; k < 2; ++k) {
-            const std::uint8_t b = kTables.wire[pair[k]];
-            inked += kTables.ink[pair[k]];
+        for (const std::uint8_t b : wire) {
             if (b == value) {
                 ++open;
                 continue;
@@ -117,17 +117,27 @@ std::int64_t SwathCoder::code(std::span<const std::uint8_t> rendered, std::size_
     assert(groups <= kMaxGroups && rendered.size() >= m_rows * kRowBytes);
     m_groups.assign(groups, GroupCode{});
     std::int64_t dots = 0;
-    std::array<std::uint8_t, kRowBytes> white{};
+    // A byte of `white` stays 0xFF when that byte is white on every row of the block;
+    // the rows are combined eight bytes at a time (37 words and a half per row).
+    constexpr std::size_t kWords = kRowBytes / 8;
+    constexpr std::size_t kTail = kRowBytes % 8;
+    std::array<std::uint64_t, kWords + 1> all{};
+    std::array<std::uint8_t, 8 * (kWords + 1)> white{};
     for (std::size_t end = m_rows; end > 0;) {
         const std::size_t top = end > kBlockRows ? end - kBlockRows : 0;
-        // A byte of `white` stays 0xFF when that byte is white on every row of the block.
-        white.fill(0xFF);
+        all.fill(~std::uint64_t{0});
         for (std::size_t r = top; r < end; ++r) {
             const std::uint8_t* row = rendered.data() + r * kRowBytes;
-            for (std::size_t i = 0; i < kRowBytes; ++i) {
-                white[i] &= row[i];
+            for (std::size_t w = 0; w < kWords; ++w) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, row + 8 * w, 8);
+                all[w] &= word;
             }
+            std::uint64_t tail = ~std::uint64_t{0};
+            std::memcpy(&tail, row + 8 * kWords, kTail);
+            all[kWords] &= tail;
         }
+        std::memcpy(white.data(), all.data(), white.size());
         for (std::size_t g = 0; g < kMaxGroups; ++g) {
             if ((white[2 * g] & white[2 * g + 1]) == 0xFF) {
                 if (g < groups) {
