@@ -83,12 +83,12 @@ void SwathCoder::codeBlockOfGroup(const std::uint8_t* column, std::size_t top, s
     std::int64_t inked = 0;
     for (std::size_t r = end; r-- > top;) {
         const std::uint8_t* pair = column + r * kRowBytes;
-        const std::uint8_t wire[2] = {kTables.wire[pair[0]], kTables.wire[pair[1]]};
-        inked += kTables.ink[pair[0]] + kTables.ink[pair[1]];
-        if (wire[0] == value && wire[1] == value) {
-            open += 2;  // the run goes on (white, mostly, even in a block with ink)
+        if ((pair[0] & pair[1]) == 0xFF && value == 0) {
+            open += 2;  // white on white, the common case even in a block with ink
             continue;
         }
+        const std::uint8_t wire[2] = {kTables.wire[pair[0]], kTables.wire[pair[1]]};
+        inked += kTables.ink[pair[0]] + kTables.ink[pair[1]];
         for (const std::uint8_t b : wire) {
             if (b == value) {
                 ++open;
