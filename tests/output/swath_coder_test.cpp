@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,6 +97,8 @@ struct Case {
     std::size_t rows;
     std::size_t groups;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class SwathCoderMatchesSeparatePasses : public testing::TestWithParam<Case> {};
 
