@@ -178,13 +178,7 @@ void WorkQueue::OnStart() {
         m_ctx.prompt.Message(kMsgFileEmpty);
         return;
     }
-    const CFileInfo& entry = g_listFileInfo[static_cast<std::size_t>(m_nSelect)];
-    const int state = currentState(entry);
-    const int next = StateAfterStart(state);
-    if (next != state) {
-        applyState(m_nSelect, next);
-    }
-    Changed();
+    changeSelectedState(StateAfterStart);
     if (!m_ctx.params.g_bAutoWork && m_control != nullptr) {
         m_control->RunJob(m_nSelect);
     }
@@ -198,9 +192,12 @@ void WorkQueue::OnPause() {
         m_ctx.prompt.Message(kMsgFileEmpty);
         return;
     }
-    const CFileInfo& entry = g_listFileInfo[static_cast<std::size_t>(m_nSelect)];
-    const int state = currentState(entry);
-    const int next = StateAfterPause(state);
+    changeSelectedState(StateAfterPause);
+}
+
+void WorkQueue::changeSelectedState(int (*rule)(int)) {
+    const int state = currentState(g_listFileInfo[static_cast<std::size_t>(m_nSelect)]);
+    const int next = rule(state);
     if (next != state) {
         applyState(m_nSelect, next);
     }

@@ -233,6 +233,9 @@ private:
     /// Stores `state` into the entry at `position` and, when it is the running entry,
     /// hands it to the runner.
     void applyState(int position, int state);
+    /// Start and Pause on the selected entry (which exists): the state after `rule`,
+    /// stored as `applyState` does, then the list is refreshed.
+    void changeSelectedState(int (*rule)(int));
     /// The automatic drawing folder: g_strAutoPath, or the default when empty.
     std::filesystem::path autoFolder() const;
     /// Appends the new entry whole and writes its HPGL copy into the plot folder.
