@@ -4,11 +4,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <exception>
+#include <future>
 #include <numbers>
 
 namespace vantorel {
@@ -192,8 +196,29 @@ void SwathRenderer::render(const CPlotData& strip) {
     if (m_surface.isNull()) {
         return;
     }
-    m_surface.fill(1);
-    m_painter.draw(m_surface, strip);
+    // Qt's raster engine shares out long batches of spans among the threads of its
+    // global pool, unless the painting thread is one of them. On a one-bit surface
+    // two threads then write into the same byte and dots get lost, so the strip is
+    // drawn by a thread of that pool while this one waits.
+    const auto draw = [&] {
+        m_surface.fill(1);
+        m_painter.draw(m_surface, strip);
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool == nullptr || pool->contains(QThread::currentThread())) {
+        draw();  // no pool any more (shutdown), or already on one of its threads
+        return;
+    }
+    std::promise<void> drawn;
+    pool->start([&] {
+        try {
+            draw();
+            drawn.set_value();
+        } catch (...) {
+            drawn.set_exception(std::current_exception());
+        }
+    });
+    drawn.get_future().get();
 }
 
 std::span<std::uint8_t> SwathRenderer::rows() {

@@ -51,7 +51,8 @@ public:
 
     /// Paints the surface white and draws `strip` onto it (x measured from the strip's
     /// left border). Afterwards `rows()` holds R rows of 300 bytes, top row first, the
-    /// leftmost dot of a byte in its most significant bit, 1 = white.
+    /// leftmost dot of a byte in its most significant bit, 1 = white. The drawing runs
+    /// on a thread of Qt's global pool while the calling thread waits (see the .cpp).
     void render(const CPlotData& strip);
 
     /// The surface's rows; writable so that the producer can invert them in place.
