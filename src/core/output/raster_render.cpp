@@ -13,6 +13,7 @@
 #include <limits>
 #include <exception>
 #include <future>
+#include <mutex>
 #include <numbers>
 
 namespace vantorel {
@@ -209,8 +210,15 @@ void SwathRenderer::render(const CPlotData& strip) {
         draw();  // no pool any more (shutdown), or already on one of its threads
         return;
     }
+    // The task is handed over through a lock of our own as well: the pool passes it
+    // on through Qt's locks, which a thread checker cannot see into, and would take
+    // the painting for a race with the reading of the last swath. The lock is static
+    // so that the task takes it before it reads anything this thread wrote.
+    static std::mutex handOver;
+    std::unique_lock<std::mutex> handing(handOver);
     std::promise<void> drawn;
     pool->start([&] {
+        { const std::lock_guard<std::mutex> taken(handOver); }
         try {
             draw();
             drawn.set_value();
@@ -218,6 +226,7 @@ void SwathRenderer::render(const CPlotData& strip) {
             drawn.set_exception(std::current_exception());
         }
     });
+    handing.unlock();
     drawn.get_future().get();
 }
 
