@@ -10,11 +10,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
+#include <cstring>
 #include <exception>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <numbers>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace vantorel {
 namespace {
@@ -105,10 +110,10 @@ double ArcAngle(const QRectF& box, QPointF p) {
     return std::atan2(v, u) * 180.0 / std::numbers::pi;
 }
 
-void DrawCircle(QPainter& painter, const CMNPolyline& e, const DotMapping& map) {
-    const PlotArcInfo& arc = e.m_Arc;
-    const CPoint c = arc.m_ptCenter;
-    const int64_t r = arc.m_nRadius;
+/// The mapped square of a circle element: the box of its ellipse on the raster.
+QRectF CircleBox(const CMNPolyline& e, const DotMapping& map) {
+    const CPoint c = e.m_Arc.m_ptCenter;
+    const int64_t r = e.m_Arc.m_nRadius;
     const auto clampUnits = [](int64_t v) {
         return static_cast<int32_t>(
             std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -117,7 +122,12 @@ void DrawCircle(QPainter& painter, const CMNPolyline& e, const DotMapping& map) 
     const double right = map.column(clampUnits(c.x + r));
     const double top = map.row(clampUnits(c.y + r));  // the larger y is higher up
     const double bottom = map.row(clampUnits(c.y - r));
-    const QRectF box(left, top, right - left, bottom - top);
+    return {left, top, right - left, bottom - top};
+}
+
+void DrawCircle(QPainter& painter, const CMNPolyline& e, const DotMapping& map) {
+    const PlotArcInfo& arc = e.m_Arc;
+    const QRectF box = CircleBox(e, map);
     if (arc.m_bWhole != 0) {
         painter.drawEllipse(box);
         return;
@@ -160,6 +170,88 @@ QImage WithWhiteTransparent(const QImage& picture) {
     return out;
 }
 
+void BeginStrip(QPainter& painter, const RasterGeometry& g) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setPen(LinePen(g));
+    painter.setBrush(Qt::NoBrush);
+}
+
+/// Surface bytes of 8 band dots whose ink flags (the dots' top bits) are `m`, the
+/// first dot in bit 0: the first dot goes to the most significant bit, 1 = white.
+constexpr std::array<std::uint8_t, 256> kPackedDots = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned reversed = 0;
+        for (unsigned k = 0; k < 8; ++k) {
+            reversed |= ((m >> k) & 1u) << (7 - k);
+        }
+        t[m] = static_cast<std::uint8_t>(~reversed);
+    }
+    return t;
+}();
+
+/// Four surface bytes of 32 band dots whose ink flags (top bits) are `m`, dot 0 in bit 0.
+inline void StorePacked(std::uint32_t m, std::uint8_t* out) {
+    out[0] = kPackedDots[m & 0xFFu];
+    out[1] = kPackedDots[(m >> 8) & 0xFFu];
+    out[2] = kPackedDots[(m >> 16) & 0xFFu];
+    out[3] = kPackedDots[m >> 24];
+}
+
+// Packing one band row (a byte per dot, 0 = white, 255 = ink: antialiasing is off, so
+// the top bit of a byte is its ink) into one surface row, 2400 dots in 75 pieces of 32,
+// leaving the band row white again; white pieces of the band are only read.
+#if (defined(__x86_64__) || defined(__i386__)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+__attribute__((target("avx2"))) void PackRowAvx2(std::uint8_t* dots, std::uint8_t* out) {
+    // Reversing the dots of each group of 8 puts the first dot of a group into the
+    // top bit of its mask byte, so the mask bytes are the surface bytes (inverted).
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
+                                             7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int i = 0; i < kSwathColumns; i += 32) {
+        auto* piece = reinterpret_cast<__m256i*>(dots + i);
+        const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(piece), reverse);
+        const auto m = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+        // Little-endian: the mask's low byte is the piece's first surface byte.
+        std::memcpy(out + i / 8, &m, 4);
+        _mm256_storeu_si256(piece, zero);  // unconditional: cheaper than a branch on ink
+    }
+}
+#endif
+
+void PackRow(std::uint8_t* dots, std::uint8_t* out) {
+    for (int i = 0; i < kSwathColumns; i += 32) {
+#if defined(__SSE2__)
+        auto* piece = reinterpret_cast<__m128i*>(dots + i);
+        const auto m = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(piece))) |
+                       (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(piece + 1))) << 16);
+#else
+        std::uint32_t m = 0;
+        for (int k = 0; k < 32; ++k) {
+            m |= static_cast<std::uint32_t>(dots[i + k] >> 7) << k;
+        }
+#endif
+        if (m == 0) {
+            std::memset(out + i / 8, 0xFF, 4);
+            continue;
+        }
+        StorePacked(m, out + i / 8);
+        std::memset(dots + i, 0, 32);
+    }
+}
+
+using PackRowFunction = void (*)(std::uint8_t*, std::uint8_t*);
+
+PackRowFunction BestPackRow() {
+#if (defined(__x86_64__) || defined(__i386__)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (__builtin_cpu_supports("avx2")) {
+        return PackRowAvx2;
+    }
+#endif
+    return PackRow;
+}
+
 }  // namespace
 
 std::span<const double> LineTypePattern(int lineType) {
@@ -190,8 +282,12 @@ QImage MakeSwathSurface(int rows) {
     return surface;
 }
 
-SwathRenderer::SwathRenderer(const RasterGeometry& geometry)
-    : m_painter(geometry), m_rows(geometry.R), m_surface(MakeSwathSurface(geometry.R)) {}
+SwathRenderer::SwathRenderer(const RasterGeometry& geometry, int bandRows)
+    : m_painter(geometry), m_rows(geometry.R), m_surface(MakeSwathSurface(geometry.R)) {
+    if (bandRows > 0 && m_rows > 0) {
+        m_band = QImage(kSwathColumns, std::min(bandRows, m_rows), QImage::Format_Alpha8);
+    }
+}
 
 void SwathRenderer::render(const CPlotData& strip) {
     if (m_surface.isNull()) {
@@ -202,8 +298,10 @@ void SwathRenderer::render(const CPlotData& strip) {
     // two threads then write into the same byte and dots get lost, so the strip is
     // drawn by a thread of that pool while this one waits.
     const auto draw = [&] {
-        m_surface.fill(1);
-        m_painter.draw(m_surface, strip);
+        if (m_band.isNull() || !m_painter.drawInBands(m_surface, m_band, strip)) {
+            m_surface.fill(1);
+            m_painter.draw(m_surface, strip);
+        }
     };
     QThreadPool* pool = QThreadPool::globalInstance();
     if (pool == nullptr || pool->contains(QThread::currentThread())) {
@@ -256,10 +354,7 @@ void StripPainter::draw(QImage& surface, const CPlotData& strip) {
     }
     const DotMapping map(m_geometry);
     QPainter painter(&surface);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setPen(LinePen(m_geometry));
-    painter.setBrush(Qt::NoBrush);
+    BeginStrip(painter, m_geometry);
     const bool dashed = !LineTypePattern(m_geometry.lineType).empty();
     const QRectF bounds(0, 0, surface.width(), surface.height());
     for (const CMNPolyline& e : strip.m_List) {
@@ -315,6 +410,163 @@ void StripPainter::draw(QImage& surface, const CPlotData& strip) {
             m_lines.emplace_back(from, to);
             from = to;
         }
+        painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
+    }
+}
+
+bool StripPainter::drawInBands(QImage& surface, QImage& band, const CPlotData& strip) {
+    if (surface.isNull() || band.isNull() || band.width() != kSwathColumns ||
+        band.format() != QImage::Format_Alpha8) {
+        return false;
+    }
+    for (const CMNPolyline& e : strip.m_List) {
+        if (e.m_nType == kElementImage && e.m_Image.m_pPicture && !e.m_Image.m_pPicture->isNull()) {
+            return false;
+        }
+    }
+    const int rows = surface.height();
+    const int bandRows = band.height();
+    const auto bands = static_cast<std::size_t>((rows + bandRows - 1) / bandRows);
+    m_bandElements.resize(bands + 1);  // the last entry: drawn on the surface itself
+    for (std::size_t b = 0; b <= bands; ++b) {
+        m_bandElements[b].clear();
+    }
+    const DotMapping map(m_geometry);
+    const bool dashed = !LineTypePattern(m_geometry.lineType).empty();
+    // Rows a stroke may reach beyond its vertices or its box, with a dot to spare:
+    // less than the width with square ends, up to twice the width at the miter joins
+    // of a dashed polyline.
+    const std::int64_t width = std::max(m_geometry.lineWidth, 1);
+    m_margin = (dashed ? 2 * width : width) + 2;
+    m_bandRows = bandRows;
+    m_rowCount = rows;
+    m_bands = bands;
+    for (std::size_t i = 0; i < strip.m_List.size(); ++i) {
+        const CMNPolyline& e = strip.m_List[i];
+        if (e.m_nType == kElementImage || e.m_nPenNo != 1) {
+            continue;
+        }
+        if (e.m_nType == kElementCircle) {
+            const QRectF box = CircleBox(e, map);
+            const std::size_t b = bandOf(static_cast<std::int64_t>(std::floor(std::min(box.top(), box.bottom()))),
+                                         static_cast<std::int64_t>(std::ceil(std::max(box.top(), box.bottom()))));
+            if (b <= bands) {
+                m_bandElements[b].push_back(i);
+            }
+            continue;
+        }
+        if (e.m_ptList.size() < 2) {
+            continue;
+        }
+        int low = std::numeric_limits<int>::max();
+        int high = std::numeric_limits<int>::min();
+        for (const CPoint& p : e.m_ptList) {
+            const int y = map.vertex(p).y();
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        const std::size_t b = bandOf(low, high);
+        if (dashed || b > bands) {
+            if (b <= bands) {
+                m_bandElements[b].push_back(i);
+            }
+            continue;
+        }
+        if (b < bands) {
+            m_bandElements[b].push_back(i);  // all its segments in one band
+            continue;
+        }
+        // A solid path over band borders is listed in every band it meets and, when a
+        // segment of it crosses a border, on the surface; each segment is drawn once.
+        const std::int64_t first = std::max<std::int64_t>(low - m_margin, 0) / bandRows;
+        const std::int64_t last = std::min<std::int64_t>(high + m_margin, rows - 1) / bandRows;
+        for (std::int64_t k = first; k <= last; ++k) {
+            m_bandElements[static_cast<std::size_t>(k)].push_back(i);
+        }
+        QPoint from = map.vertex(e.m_ptList.front());
+        for (std::size_t k = 1; k < e.m_ptList.size(); ++k) {
+            const QPoint to = map.vertex(e.m_ptList[k]);
+            if (bandOf(std::min(from.y(), to.y()), std::max(from.y(), to.y())) == bands) {
+                m_bandElements[bands].push_back(i);
+                break;
+            }
+            from = to;
+        }
+    }
+    // Every row is written from its band; the strokes over borders come last.
+    std::memset(band.bits(), 0, static_cast<std::size_t>(band.sizeInBytes()));
+    const PackRowFunction packRow = BestPackRow();
+    for (std::size_t b = 0; b < bands; ++b) {
+        const int top = static_cast<int>(b) * bandRows;
+        const int count = std::min(bandRows, rows - top);
+        if (m_bandElements[b].empty()) {
+            for (int r = top; r < top + count; ++r) {
+                std::memset(surface.scanLine(r), 0xFF, kSwathRowBytes);
+            }
+            continue;
+        }
+        {
+            QPainter painter(&band);
+            // Moved up by a whole number of rows: the rasteriser covers the same dots.
+            painter.translate(0, -top);
+            drawListed(painter, strip, b);
+        }
+        for (int r = 0; r < count; ++r) {
+            packRow(band.scanLine(r), surface.scanLine(top + r));
+        }
+    }
+    if (!m_bandElements[bands].empty()) {
+        QPainter painter(&surface);
+        drawListed(painter, strip, bands);
+    }
+    return true;
+}
+
+// Qt cuts a stroke at the edge of its surface in floating point, so a stroke cut
+// anywhere else than at the edge of the whole surface could come out a dot off: a
+// stroke over a band border is drawn on the surface itself.
+std::size_t StripPainter::bandOf(std::int64_t low, std::int64_t high) const {
+    low -= m_margin;
+    high += m_margin;
+    if (high < 0 || low >= m_rowCount) {
+        return m_bands + 1;  // nothing of it on the surface
+    }
+    if (low < 0 || high >= m_rowCount || low / m_bandRows != high / m_bandRows) {
+        return m_bands;
+    }
+    return static_cast<std::size_t>(low / m_bandRows);
+}
+
+void StripPainter::drawListed(QPainter& painter, const CPlotData& strip, std::size_t index) {
+    const DotMapping map(m_geometry);
+    BeginStrip(painter, m_geometry);
+    const bool dashed = !LineTypePattern(m_geometry.lineType).empty();
+    // The solid segments of this band (or of none) as one batch.
+    m_lines.clear();
+    for (const std::size_t i : m_bandElements[index]) {
+        const CMNPolyline& e = strip.m_List[i];
+        if (e.m_nType == kElementCircle) {
+            DrawCircle(painter, e, map);
+            continue;
+        }
+        if (dashed) {
+            m_polyline.clear();
+            for (const CPoint& p : e.m_ptList) {
+                m_polyline.append(map.vertex(p));
+            }
+            painter.drawPolyline(m_polyline);
+            continue;
+        }
+        QPoint from = map.vertex(e.m_ptList.front());
+        for (std::size_t k = 1; k < e.m_ptList.size(); ++k) {
+            const QPoint to = map.vertex(e.m_ptList[k]);
+            if (bandOf(std::min(from.y(), to.y()), std::max(from.y(), to.y())) == index) {
+                m_lines.emplace_back(from, to);
+            }
+            from = to;
+        }
+    }
+    if (!m_lines.empty()) {
         painter.drawLines(m_lines.data(), static_cast<int>(m_lines.size()));
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QPainter>
 #include <QLine>
 #include <QPolygon>
 
@@ -32,25 +33,56 @@ public:
     /// black) without clearing it first; see `DrawStrip`.
     void draw(QImage& surface, const CPlotData& strip);
 
+    /// Paints `surface` white and draws `strip` onto it as `draw` does, with the same
+    /// pixels, but each stroke that lies within one band of `band`'s rows (solid
+    /// paths segment by segment) on `band` (a 2400-column Format_Alpha8 image, where
+    /// Qt fills spans a byte per dot), whose rows are then packed into the surface's
+    /// rows. Strokes over a band border or the surface's edge (Qt cuts a stroke at
+    /// the edge of its surface in floating point, so a cut elsewhere could move a dot)
+    /// are drawn on the surface afterwards. What `band` held before is overwritten.
+    /// Returns false, drawing nothing, when the strip holds a picture (a picture may
+    /// paint white over ink, so the order of the elements matters; such strips go
+    /// through `draw`).
+    bool drawInBands(QImage& surface, QImage& band, const CPlotData& strip);
+
 private:
     const QImage& preparedPicture(const CMNPolyline& element);
+    /// The band that holds all the rows of a stroke over rows `low`..`high` (before
+    /// its width); the band count for a stroke over a band border or the surface's
+    /// edge, one more for a stroke off the surface.
+    std::size_t bandOf(std::int64_t low, std::int64_t high) const;
+    void drawListed(QPainter& painter, const CPlotData& strip, std::size_t index);
 
     RasterGeometry m_geometry;
     std::unordered_map<const QImage*, QImage> m_transparentWhite;
     std::vector<QLine> m_lines;
     QPolygon m_polyline;
+    // Per band: the elements (indices) with strokes in it; after the bands, those
+    // with strokes drawn on the one-bit surface. A solid path is listed wherever one
+    // of its segments lies; the segments are sorted out again while drawing.
+    std::vector<std::vector<std::size_t>> m_bandElements;
+    std::int64_t m_margin = 0;
+    std::int64_t m_bandRows = 1;
+    std::int64_t m_rowCount = 0;
+    std::size_t m_bands = 0;
 };
+
+/// Rows of the band in which `SwathRenderer` draws: 2400 × 256 bytes stay in the
+/// second-level cache while Qt fills them and they are packed.
+inline constexpr int kDrawBandRows = 256;
 
 /// The surface of one job's swaths, allocated once and drawn again for every strip.
 class SwathRenderer {
 public:
-    explicit SwathRenderer(const RasterGeometry& geometry);
+    /// `bandRows`: rows of the 8-bit band the strips are drawn in (see
+    /// `StripPainter::drawInBands`); 0 draws straight onto the one-bit surface.
+    explicit SwathRenderer(const RasterGeometry& geometry, int bandRows = kDrawBandRows);
 
     /// False when the surface could not be allocated (a band far beyond any machine).
     bool isValid() const { return !m_surface.isNull() || m_rows == 0; }
 
     /// Paints the surface white and draws `strip` onto it (x measured from the strip's
-    /// left border). Afterwards `rows()` holds R rows of 300 bytes, top row first, the
+    /// left border), in bands where the strip allows. Afterwards `rows()` holds R rows of 300 bytes, top row first, the
     /// leftmost dot of a byte in its most significant bit, 1 = white. The drawing runs
     /// on a thread of Qt's global pool while the calling thread waits (see the .cpp).
     void render(const CPlotData& strip);
@@ -62,6 +94,7 @@ private:
     StripPainter m_painter;
     int m_rows;
     QImage m_surface;
+    QImage m_band;
 };
 
 /// `DrawStrip`: draws the elements of `strip` onto `surface` in list order. Image
