@@ -223,3 +223,36 @@ TEST(SwathRendererBands, RendersEachStripAfreshInBands) {
 
 }  // namespace
 }  // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+TEST(PackBandRow, BothFormsGiveTheBitsOfTheInkAndLeaveTheBandWhite) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 50; ++round) {
+        // Mostly white rows with runs of ink, as strokes leave them; some all ink.
+        std::vector<std::uint8_t> band(kSwathColumns, 0);
+        const int inkEvery = round % 5 == 4 ? 1 : 3 + round % 40;
+        for (int x = 0; x < kSwathColumns; ++x) {
+            if (random() % static_cast<unsigned>(inkEvery) == 0) {
+                band[static_cast<std::size_t>(x)] = 255;
+            }
+        }
+        std::vector<std::uint8_t> expected(kSwathRowBytes, 0xFF);
+        for (int x = 0; x < kSwathColumns; ++x) {
+            if (band[static_cast<std::size_t>(x)] & 0x80) {
+                expected[static_cast<std::size_t>(x / 8)] &= static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
+            }
+        }
+        for (const bool wide : {false, true}) {
+            std::vector<std::uint8_t> dots = band;
+            std::vector<std::uint8_t> out(kSwathRowBytes, 0x5A);
+            PackBandRow(dots.data(), out.data(), wide);
+            EXPECT_EQ(out, expected) << "round " << round << (wide ? " wide" : " plain");
+            EXPECT_EQ(dots, std::vector<std::uint8_t>(kSwathColumns, 0)) << "round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantorel

@@ -254,6 +254,10 @@ PackRowFunction BestPackRow() {
 
 }  // namespace
 
+void PackBandRow(std::uint8_t* dots, std::uint8_t* out, bool wide) {
+    (wide ? BestPackRow() : PackRow)(dots, out);
+}
+
 std::span<const double> LineTypePattern(int lineType) {
     switch (lineType) {
         case 1:

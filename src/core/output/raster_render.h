@@ -113,4 +113,10 @@ std::vector<std::uint8_t> RenderSwath(const RasterGeometry& geometry, const CPlo
 /// it cannot be allocated.
 QImage MakeSwathSurface(int rows);
 
+/// Packs one band row of 2400 dots (a byte per dot, ink in its top bit) into the 300
+/// bytes of a surface row (first dot in the most significant bit, 1 = white) and
+/// leaves the band row white. `wide` uses the AVX2 form when the processor has it;
+/// both forms give the same bytes.
+void PackBandRow(std::uint8_t* dots, std::uint8_t* out, bool wide);
+
 }  // namespace vantorel
