@@ -22,18 +22,6 @@ StepStatus toStepStatus(StepEnd end) {
     return StepStatus::MachineEnded;
 }
 
-FileStatus toFileStatus(StepEnd end) {
-    switch (end) {
-        case StepEnd::None:
-            return FileStatus::Sent;
-        case StepEnd::Cancelled:
-            return FileStatus::Cancelled;
-        case StepEnd::MachineEnded:
-            break;
-    }
-    return FileStatus::MachineEnded;
-}
-
 FileStatus toFileStatus(StepStatus status) {
     switch (status) {
         case StepStatus::Done:
@@ -44,6 +32,10 @@ FileStatus toFileStatus(StepStatus status) {
             break;
     }
     return FileStatus::MachineEnded;
+}
+
+FileStatus toFileStatus(StepEnd end) {
+    return toFileStatus(toStepStatus(end));
 }
 
 HeaderStatus toHeaderStatus(StepEnd end) {
