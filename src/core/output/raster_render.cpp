@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <future>
 #include <limits>
 #include <mutex>
@@ -252,6 +253,36 @@ PackRowFunction BestPackRow() {
     return PackRow;
 }
 
+// Qt's raster engine shares out long batches of spans among the threads of its global
+// pool, unless the painting thread is one of them. On a one-bit surface two threads
+// then write into the same byte and dots get lost, so every strip is drawn by a
+// thread of that pool while the calling thread waits.
+void DrawOnQtPool(const std::function<void()>& draw) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool == nullptr || pool->contains(QThread::currentThread())) {
+        draw();  // no pool any more (shutdown), or already on one of its threads
+        return;
+    }
+    // The task is handed over through a lock of our own as well: the pool passes it
+    // on through Qt's locks, which a thread checker cannot see into, and would take
+    // the painting for a race with the reading of the last swath. The lock is static
+    // so that the task takes it before it reads anything this thread wrote.
+    static std::mutex handOver;
+    std::unique_lock<std::mutex> handing(handOver);
+    std::promise<void> drawn;
+    pool->start([&] {
+        { const std::lock_guard<std::mutex> taken(handOver); }
+        try {
+            draw();
+            drawn.set_value();
+        } catch (...) {
+            drawn.set_exception(std::current_exception());
+        }
+    });
+    handing.unlock();
+    drawn.get_future().get();
+}
+
 }  // namespace
 
 void PackBandRow(std::uint8_t* dots, std::uint8_t* out, bool wide) {
@@ -297,39 +328,12 @@ void SwathRenderer::render(const CPlotData& strip) {
     if (m_surface.isNull()) {
         return;
     }
-    // Qt's raster engine shares out long batches of spans among the threads of its
-    // global pool, unless the painting thread is one of them. On a one-bit surface
-    // two threads then write into the same byte and dots get lost, so the strip is
-    // drawn by a thread of that pool while this one waits.
-    const auto draw = [&] {
+    DrawOnQtPool([&] {
         if (m_band.isNull() || !m_painter.drawInBands(m_surface, m_band, strip)) {
             m_surface.fill(1);
             m_painter.draw(m_surface, strip);
         }
-    };
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (pool == nullptr || pool->contains(QThread::currentThread())) {
-        draw();  // no pool any more (shutdown), or already on one of its threads
-        return;
-    }
-    // The task is handed over through a lock of our own as well: the pool passes it
-    // on through Qt's locks, which a thread checker cannot see into, and would take
-    // the painting for a race with the reading of the last swath. The lock is static
-    // so that the task takes it before it reads anything this thread wrote.
-    static std::mutex handOver;
-    std::unique_lock<std::mutex> handing(handOver);
-    std::promise<void> drawn;
-    pool->start([&] {
-        { const std::lock_guard<std::mutex> taken(handOver); }
-        try {
-            draw();
-            drawn.set_value();
-        } catch (...) {
-            drawn.set_exception(std::current_exception());
-        }
     });
-    handing.unlock();
-    drawn.get_future().get();
 }
 
 std::span<std::uint8_t> SwathRenderer::rows() {
@@ -576,7 +580,7 @@ void StripPainter::drawListed(QPainter& painter, const CPlotData& strip, std::si
 }
 
 void DrawStrip(QImage& surface, const CPlotData& strip, const RasterGeometry& geometry) {
-    StripPainter(geometry).draw(surface, strip);
+    DrawOnQtPool([&] { StripPainter(geometry).draw(surface, strip); });
 }
 
 std::vector<std::uint8_t> RenderSwath(const RasterGeometry& geometry, const CPlotData& strip) {

@@ -30,7 +30,10 @@ public:
     explicit StripPainter(const RasterGeometry& geometry) : m_geometry(geometry) {}
 
     /// Draws `strip` onto `surface` (a 2400 × R Format_Mono image whose colour 0 is
-    /// black) without clearing it first; see `DrawStrip`.
+    /// black) without clearing it first; see `DrawStrip`. Call it on a thread of Qt's
+    /// global pool, as `DrawStrip` and `SwathRenderer` do: from any other thread Qt
+    /// shares the span fills out among the pool's threads, and on a one-bit surface
+    /// they lose dots.
     void draw(QImage& surface, const CPlotData& strip);
 
     /// Paints `surface` white and draws `strip` onto it as `draw` does, with the same
@@ -102,7 +105,8 @@ private:
 /// pen-1 paths as connected lines, pen-1 circles as ellipses or arcs, with a pen of
 /// the job's line width and line type. Elements of other pens (knife lines) are left
 /// out. A point (x, y) maps to column trunc(x × 0.29527559 × Xscale + lw div 2) and
-/// row trunc(R − (y × 0.198412732 × Yscale + lw div 2)).
+/// row trunc(R − (y × 0.198412732 × Yscale + lw div 2)). Any thread: the drawing
+/// itself runs on a thread of Qt's global pool while the caller waits.
 void DrawStrip(QImage& surface, const CPlotData& strip, const RasterGeometry& geometry);
 
 /// `RenderSwath`: the rows of one strip drawn onto a fresh white surface: R rows of
