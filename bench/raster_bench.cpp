@@ -120,7 +120,7 @@ void BM_RasterJob(benchmark::State& state) {
         transfer = 0;
         for (int s = 0; s < g.S; ++s) {
             while (!pair.senderBufferFull()) {
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                std::this_thread::sleep_for(kSwathPollInterval);  // as the real sender waits
             }
             coded += pair.senderSwath().size();
             transfer += g.transferBytes(s);

@@ -105,24 +105,31 @@ class SwathCoderMatchesSeparatePasses : public testing::TestWithParam<Case> {};
 TEST_P(SwathCoderMatchesSeparatePasses, OnRandomRasters) {
     const Case& c = GetParam();
     std::mt19937 rng(static_cast<unsigned>(c.rows * 1000 + c.groups));
-    SwathCoder coder(c.rows);
-    // The same coder for every round: nothing of one swath may reach the next.
+    // Whole blocks on the vector path (where the processor has one) and on the plain one.
+    SwathCoder wide(c.rows, true);
+    SwathCoder plain(c.rows, false);
+    // The same coders for every round: nothing of one swath may reach the next.
     for (int round = 0; round < 12; ++round) {
         const ByteVector rendered = Rendered(c.kind, c.rows, rng);
         const Passes expected = SeparatePasses(rendered, c.rows, c.groups);
-        const Passes got = OneWalk(coder, rendered, c.groups);
-        ASSERT_EQ(got.dots, expected.dots) << "round " << round;
-        ASSERT_EQ(got.coded, expected.coded) << "round " << round;
+        for (SwathCoder* coder : {&wide, &plain}) {
+            const Passes got = OneWalk(*coder, rendered, c.groups);
+            const char* path = coder == &wide ? "wide" : "plain";
+            ASSERT_EQ(got.dots, expected.dots) << path << ", round " << round;
+            ASSERT_EQ(got.coded, expected.coded) << path << ", round " << round;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rasters, SwathCoderMatchesSeparatePasses,
     testing::Values(Case{"WhiteFullSwath", Kind::White, 16, 150}, Case{"WhiteTallSwath", Kind::White, 400, 150},
-                    Case{"BlackFullSwath", Kind::Black, 48, 150}, Case{"BlackLastSwath", Kind::Black, 48, 37},
+                    Case{"BlackFullSwath", Kind::Black, 48, 150}, Case{"BlackTallSwath", Kind::Black, 400, 150},
+                    Case{"BlackLastSwath", Kind::Black, 48, 37},
                     Case{"DotsOneBlock", Kind::Dots, 32, 150}, Case{"DotsPartBlock", Kind::Dots, 80, 150},
                     Case{"DotsLastSwath", Kind::Dots, 144, 61}, Case{"OutlinesTall", Kind::Outlines, 272, 150},
                     Case{"OutlinesLastSwath", Kind::Outlines, 272, 1}, Case{"NoiseFullSwath", Kind::Noise, 48, 150},
+                    Case{"NoiseTallSwath", Kind::Noise, 160, 150},
                     Case{"NoiseNoGroups", Kind::Noise, 16, 0}, Case{"StripesAcrossGroups", Kind::Stripes, 96, 150},
                     Case{"StripesLastSwath", Kind::Stripes, 16, 149}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });

@@ -41,18 +41,15 @@ public:
         }
     }
 
-    /// Copies the elements that reach x0..x1 into `out`, in list order.
-    void collect(int32_t x0, int32_t x1, CPlotData& out) const {
-        out.m_List.clear();
+    /// Appends the strip x0..x1 of the elements that reach it to `out`, in list order
+    /// (`StripPlot` of the whole plot, strip number 1 of width x0).
+    void strip(int32_t x0, int32_t x1, CPlotData& out) const {
         for (std::size_t i = 0; i < m_ranges.size(); ++i) {
             if (m_ranges[i].first <= x1 && m_ranges[i].second >= x0) {
-                out.m_List.push_back(m_plot.m_List[i]);
+                StripElement(m_plot.m_List[i], x0, x1, 1, x0, m_bottom, out);
             }
         }
     }
-
-    /// The bottom of the whole plot's bounding rectangle.
-    int32_t plotBottom() const { return m_bottom; }
 
 private:
     using Range = std::pair<int64_t, int64_t>;
@@ -113,7 +110,6 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             swaths.g_nSwathLength[i] = 0;
         }
         const StripCandidates candidates(job.plot);
-        CPlotData near;
         CPlotData strip;
         for (int s = 0; s < g.S; ++s) {
             if (cancel.load(std::memory_order_relaxed)) {
@@ -121,10 +117,8 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             }
             // The strip is moved left by exactly its left border, so that x counts
             // from there whatever the correction factor.
-            const int32_t x0 = g.stripLeft(s);
-            candidates.collect(x0, g.stripRight(s), near);
             strip.m_List.clear();
-            StripPlot(near, x0, g.stripRight(s), 1, x0, candidates.plotBottom(), strip);
+            candidates.strip(g.stripLeft(s), g.stripRight(s), strip);
             renderer.render(strip);
             // One walk over the rendered rows counts the ink and codes the swath.
             const std::int64_t dots = coder.code(renderer.rows(), static_cast<std::size_t>(g.columnGroups(s)));

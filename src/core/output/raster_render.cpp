@@ -210,13 +210,25 @@ __attribute__((target("avx2"))) void PackRowAvx2(std::uint8_t* dots, std::uint8_
     const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
                                              7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
     const __m256i zero = _mm256_setzero_si256();
-    for (int i = 0; i < kSwathColumns; i += 32) {
+    // Two pieces a step (2400 dots are 37 steps and one piece).
+    int i = 0;
+    for (; i + 64 <= kSwathColumns; i += 64) {
+        auto* piece = reinterpret_cast<__m256i*>(dots + i);
+        const __m256i v0 = _mm256_shuffle_epi8(_mm256_loadu_si256(piece), reverse);
+        const __m256i v1 = _mm256_shuffle_epi8(_mm256_loadu_si256(piece + 1), reverse);
+        // Little-endian: the mask's low byte is the piece's first surface byte.
+        const std::uint64_t m = ~(std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v0))} |
+                                  (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v1))} << 32));
+        std::memcpy(out + i / 8, &m, 8);
+        _mm256_storeu_si256(piece, zero);  // unconditional: cheaper than a branch on ink
+        _mm256_storeu_si256(piece + 1, zero);
+    }
+    for (; i < kSwathColumns; i += 32) {
         auto* piece = reinterpret_cast<__m256i*>(dots + i);
         const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(piece), reverse);
         const auto m = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
-        // Little-endian: the mask's low byte is the piece's first surface byte.
         std::memcpy(out + i / 8, &m, 4);
-        _mm256_storeu_si256(piece, zero);  // unconditional: cheaper than a branch on ink
+        _mm256_storeu_si256(piece, zero);
     }
 }
 #endif
@@ -449,6 +461,17 @@ bool StripPainter::drawInBands(QImage& surface, QImage& band, const CPlotData& s
     m_bandRows = bandRows;
     m_rowCount = rows;
     m_bands = bands;
+    m_vertices.clear();
+    m_firstVertex.assign(1, 0);
+    m_inOneBand.assign(strip.m_List.size(), false);
+    for (const CMNPolyline& e : strip.m_List) {
+        if (e.m_nType != kElementImage && e.m_nType != kElementCircle && e.m_nPenNo == 1) {
+            for (const CPoint& p : e.m_ptList) {
+                m_vertices.push_back(map.vertex(p));
+            }
+        }
+        m_firstVertex.push_back(m_vertices.size());
+    }
     for (std::size_t i = 0; i < strip.m_List.size(); ++i) {
         const CMNPolyline& e = strip.m_List[i];
         if (e.m_nType == kElementImage || e.m_nPenNo != 1) {
@@ -466,22 +489,24 @@ bool StripPainter::drawInBands(QImage& surface, QImage& band, const CPlotData& s
         if (e.m_ptList.size() < 2) {
             continue;
         }
+        const std::span<const QPoint> vertices = verticesOf(i);
         int low = std::numeric_limits<int>::max();
         int high = std::numeric_limits<int>::min();
-        for (const CPoint& p : e.m_ptList) {
-            const int y = map.vertex(p).y();
-            low = std::min(low, y);
-            high = std::max(high, y);
+        for (const QPoint& v : vertices) {
+            low = std::min(low, v.y());
+            high = std::max(high, v.y());
         }
         const std::size_t b = bandOf(low, high);
         if (dashed || b > bands) {
             if (b <= bands) {
                 m_bandElements[b].push_back(i);
+                m_inOneBand[i] = true;
             }
             continue;
         }
         if (b < bands) {
             m_bandElements[b].push_back(i);  // all its segments in one band
+            m_inOneBand[i] = true;
             continue;
         }
         // A solid path over band borders is listed in every band it meets and, when a
@@ -491,25 +516,31 @@ bool StripPainter::drawInBands(QImage& surface, QImage& band, const CPlotData& s
         for (std::int64_t k = first; k <= last; ++k) {
             m_bandElements[static_cast<std::size_t>(k)].push_back(i);
         }
-        QPoint from = map.vertex(e.m_ptList.front());
-        for (std::size_t k = 1; k < e.m_ptList.size(); ++k) {
-            const QPoint to = map.vertex(e.m_ptList[k]);
+        for (std::size_t k = 1; k < vertices.size(); ++k) {
+            const QPoint from = vertices[k - 1];
+            const QPoint to = vertices[k];
             if (bandOf(std::min(from.y(), to.y()), std::max(from.y(), to.y())) == bands) {
                 m_bandElements[bands].push_back(i);
                 break;
             }
-            from = to;
         }
     }
     // Every row is written from its band; the strokes over borders come last.
-    std::memset(band.bits(), 0, static_cast<std::size_t>(band.sizeInBytes()));
+    // Row pointers are taken once: a non-const scanLine() checks for a detach on
+    // every call.
+    std::uint8_t* const bandBits = band.bits();
+    std::uint8_t* const surfaceBits = surface.bits();
+    const auto bandStride = static_cast<std::size_t>(band.bytesPerLine());
+    const auto surfaceStride = static_cast<std::size_t>(surface.bytesPerLine());
+    std::memset(bandBits, 0, static_cast<std::size_t>(band.sizeInBytes()));
     const PackRowFunction packRow = BestPackRow();
     for (std::size_t b = 0; b < bands; ++b) {
         const int top = static_cast<int>(b) * bandRows;
         const int count = std::min(bandRows, rows - top);
+        std::uint8_t* const surfaceTop = surfaceBits + static_cast<std::size_t>(top) * surfaceStride;
         if (m_bandElements[b].empty()) {
-            for (int r = top; r < top + count; ++r) {
-                std::memset(surface.scanLine(r), 0xFF, kSwathRowBytes);
+            for (int r = 0; r < count; ++r) {
+                std::memset(surfaceTop + static_cast<std::size_t>(r) * surfaceStride, 0xFF, kSwathRowBytes);
             }
             continue;
         }
@@ -520,7 +551,8 @@ bool StripPainter::drawInBands(QImage& surface, QImage& band, const CPlotData& s
             drawListed(painter, strip, b);
         }
         for (int r = 0; r < count; ++r) {
-            packRow(band.scanLine(r), surface.scanLine(top + r));
+            packRow(bandBits + static_cast<std::size_t>(r) * bandStride,
+                    surfaceTop + static_cast<std::size_t>(r) * surfaceStride);
         }
     }
     if (!m_bandElements[bands].empty()) {
@@ -528,6 +560,11 @@ bool StripPainter::drawInBands(QImage& surface, QImage& band, const CPlotData& s
         drawListed(painter, strip, bands);
     }
     return true;
+}
+
+std::span<const QPoint> StripPainter::verticesOf(std::size_t element) const {
+    return std::span<const QPoint>(m_vertices).subspan(m_firstVertex[element],
+                                                        m_firstVertex[element + 1] - m_firstVertex[element]);
 }
 
 // Qt cuts a stroke at the edge of its surface in floating point, so a stroke cut
@@ -557,21 +594,22 @@ void StripPainter::drawListed(QPainter& painter, const CPlotData& strip, std::si
             DrawCircle(painter, e, map);
             continue;
         }
+        const std::span<const QPoint> vertices = verticesOf(i);
         if (dashed) {
             m_polyline.clear();
-            for (const CPoint& p : e.m_ptList) {
-                m_polyline.append(map.vertex(p));
+            for (const QPoint& v : vertices) {
+                m_polyline.append(v);
             }
             painter.drawPolyline(m_polyline);
             continue;
         }
-        QPoint from = map.vertex(e.m_ptList.front());
-        for (std::size_t k = 1; k < e.m_ptList.size(); ++k) {
-            const QPoint to = map.vertex(e.m_ptList[k]);
-            if (bandOf(std::min(from.y(), to.y()), std::max(from.y(), to.y())) == index) {
+        const bool whole = m_inOneBand[i];
+        for (std::size_t k = 1; k < vertices.size(); ++k) {
+            const QPoint from = vertices[k - 1];
+            const QPoint to = vertices[k];
+            if (whole || bandOf(std::min(from.y(), to.y()), std::max(from.y(), to.y())) == index) {
                 m_lines.emplace_back(from, to);
             }
-            from = to;
         }
     }
     if (!m_lines.empty()) {

@@ -54,6 +54,8 @@ private:
     /// its width); the band count for a stroke over a band border or the surface's
     /// edge, one more for a stroke off the surface.
     std::size_t bandOf(std::int64_t low, std::int64_t high) const;
+    /// The mapped vertices of path `element` of the strip being drawn in bands.
+    std::span<const QPoint> verticesOf(std::size_t element) const;
     void drawListed(QPainter& painter, const CPlotData& strip, std::size_t index);
 
     RasterGeometry m_geometry;
@@ -64,6 +66,12 @@ private:
     // with strokes drawn on the one-bit surface. A solid path is listed wherever one
     // of its segments lies; the segments are sorted out again while drawing.
     std::vector<std::vector<std::size_t>> m_bandElements;
+    // The mapped vertices of the strip's paths, taken once per strip: those of
+    // element i are m_vertices[m_firstVertex[i] .. m_firstVertex[i + 1]).
+    std::vector<QPoint> m_vertices;
+    std::vector<std::size_t> m_firstVertex;
+    // Per element: listed in one band only, so all of its segments are drawn there.
+    std::vector<bool> m_inOneBand;
     std::int64_t m_margin = 0;
     std::int64_t m_bandRows = 1;
     std::int64_t m_rowCount = 0;

@@ -167,25 +167,30 @@ void StripPlot(const CPlotData& source, int32_t x0, int32_t x1, int32_t index, i
 
 void StripPlot(const CPlotData& source, int32_t x0, int32_t x1, int32_t index, int32_t width, int32_t plotBottom,
                CPlotData& out) {
+    for (const CMNPolyline& e : source.m_List) {
+        StripElement(e, x0, x1, index, width, plotBottom, out);
+    }
+}
+
+void StripElement(const CMNPolyline& e, int32_t x0, int32_t x1, int32_t index, int32_t width, int32_t plotBottom,
+                  CPlotData& out) {
     const int64_t s = int64_t{index} * width;
     // The borders are the lines through (x, 0) and (x, bottom). A plot without any
     // point below y = 0 would make that a single point; any other second point gives
     // the same line.
     const int32_t bottom = plotBottom != 0 ? plotBottom : 1;
-    for (const CMNPolyline& e : source.m_List) {
-        switch (e.m_nType) {
-            case kElementImage:
-                stripImage(e, s, out);
-                break;
-            case kElementCircle:
-                stripCircle(e, x0, x1, bottom, s, out);
-                break;
-            default:
-                if (e.m_ptList.size() >= 2) {
-                    PathClipper(e, x0, x1, bottom, s, out).clip();
-                }
-                break;
-        }
+    switch (e.m_nType) {
+        case kElementImage:
+            stripImage(e, s, out);
+            break;
+        case kElementCircle:
+            stripCircle(e, x0, x1, bottom, s, out);
+            break;
+        default:
+            if (e.m_ptList.size() >= 2) {
+                PathClipper(e, x0, x1, bottom, s, out).clip();
+            }
+            break;
     }
 }
 

@@ -29,4 +29,9 @@ void StripPlot(const CPlotData& source, int32_t x0, int32_t x1, int32_t index, i
 void StripPlot(const CPlotData& source, int32_t x0, int32_t x1, int32_t index, int32_t width, int32_t plotBottom,
                CPlotData& out);
 
+/// The same for one element `e` of a plot whose bounding rectangle has the bottom
+/// `plotBottom`: appends its part in the strip to `out`.
+void StripElement(const CMNPolyline& e, int32_t x0, int32_t x1, int32_t index, int32_t width, int32_t plotBottom,
+                  CPlotData& out);
+
 }  // namespace vantorel

@@ -9,6 +9,11 @@
 #include "link/swath_code.h"  // BitReverse
 #include "output/raster_job.h"
 
+#if (defined(__x86_64__) || defined(__i386__)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#include <immintrin.h>
+#define VANTOREL_WIDE_BLOCKS 1
+#endif
+
 namespace vantorel {
 namespace {
 
@@ -51,10 +56,142 @@ std::uint8_t* PutRun(std::uint8_t* out, std::uint8_t value, std::size_t count) {
 
 std::size_t RunBytes(std::size_t count) { return 2 * ((count + 254) / 255); }
 
+bool HasWideVectors() {
+#if defined(VANTOREL_WIDE_BLOCKS)
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
-SwathCoder::SwathCoder(std::size_t rows)
-    : m_rows(rows), m_slotBytes(4 * rows), m_slots(new std::uint8_t[kMaxGroups * 4 * rows]) {
+#if defined(VANTOREL_WIDE_BLOCKS)
+// Whole blocks of 32 rows with 256-bit vectors: the white test of the block's bytes
+// and, for a column group with ink, its 64 bytes of the block laid out, inverted and
+// bit-reversed at once; runs are then found from a mask of the bytes that differ
+// from the byte before them, so the work follows the runs, not the bytes.
+struct WideBlocks {
+    static_assert(kBlockRows == 32 && kRowBytes == 300);
+
+    /// Reversed nibbles, in both halves of a vector: `up` moved into the high nibble.
+    struct Nibbles {
+        alignas(32) std::uint8_t up[32];
+        alignas(32) std::uint8_t down[32];
+    };
+    static constexpr Nibbles kNibbles = [] {
+        Nibbles n{};
+        for (unsigned i = 0; i < 32; ++i) {
+            const unsigned v = i % 16;
+            const unsigned r = ((v & 1u) << 3) | ((v & 2u) << 1) | ((v & 4u) >> 1) | ((v & 8u) >> 3);
+            n.down[i] = static_cast<std::uint8_t>(r);
+            n.up[i] = static_cast<std::uint8_t>(r << 4);
+        }
+        return n;
+    }();
+
+    /// `white` gets, for each of the 300 byte columns, the AND of the block's rows.
+    __attribute__((target("avx2"))) static void whiteOfBlock(const std::uint8_t* rows, std::uint8_t* white) {
+        __m256i all[10];
+        for (__m256i& a : all) {
+            a = _mm256_set1_epi8(-1);
+        }
+        for (std::size_t r = 0; r < kBlockRows; ++r) {
+            const std::uint8_t* row = rows + r * kRowBytes;
+#pragma GCC unroll 9
+            for (std::size_t w = 0; w < 9; ++w) {
+                all[w] = _mm256_and_si256(all[w], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * w)));
+            }
+            // The last 12 bytes, read as the last 32 of the row.
+            all[9] = _mm256_and_si256(all[9], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 268)));
+        }
+        for (std::size_t w = 0; w < 9; ++w) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(white + 32 * w), all[w]);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(white + 268), all[9]);
+    }
+
+    /// Bytes as they go on the wire: inverted, bits reversed (through the two nibbles).
+    __attribute__((target("avx2"))) static __m256i toWire(__m256i v) {
+        const __m256i lowNibble = _mm256_set1_epi8(0x0F);
+        const __m256i reversedLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(kNibbles.up));
+        const __m256i reversedHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(kNibbles.down));
+        const __m256i low = _mm256_shuffle_epi8(reversedLow, _mm256_and_si256(v, lowNibble));
+        const __m256i high = _mm256_shuffle_epi8(reversedHigh, _mm256_and_si256(_mm256_srli_epi16(v, 4), lowNibble));
+        return _mm256_xor_si256(_mm256_or_si256(low, high), _mm256_set1_epi8(-1));
+    }
+
+    /// Codes the block of 32 rows ending at row `end` of column group `g`.
+    __attribute__((target("avx2,popcnt"))) static void groupBlock(SwathCoder& coder, const std::uint8_t* column,
+                                                                   std::size_t end, std::size_t g,
+                                                                   std::int64_t& dots) {
+        // The group's bytes in wire order: bottom row first, two bytes a row.
+        alignas(32) std::uint8_t bytes[2 * kBlockRows];
+        for (std::size_t k = 0; k < kBlockRows; ++k) {
+            std::memcpy(bytes + 2 * k, column + (end - 1 - k) * kRowBytes, 2);
+        }
+        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+
+        // Inked dots are the 0 bits.
+        std::int64_t white = 0;
+        for (std::size_t i = 0; i < sizeof bytes; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, 8);
+            white += __builtin_popcountll(word);
+        }
+        dots += 8 * static_cast<std::int64_t>(sizeof bytes) - white;
+
+        const __m256i wa = toWire(a);  // inverted, bits reversed
+        const __m256i wb = toWire(b);
+
+        // Each byte against the one before it; the first against the open run's byte.
+        SwathCoder::GroupCode& c = coder.m_groups[g];
+        const __m256i open = _mm256_set1_epi8(static_cast<char>(c.value));
+        const __m256i beforeA = _mm256_alignr_epi8(wa, _mm256_permute2x128_si256(open, wa, 0x20), 15);
+        const __m256i beforeB = _mm256_alignr_epi8(wb, _mm256_permute2x128_si256(wa, wb, 0x21), 15);
+        const auto sameA = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(wa, beforeA)));
+        const auto sameB = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(wb, beforeB)));
+        std::uint64_t starts = ~(std::uint64_t{sameA} | (std::uint64_t{sameB} << 32));
+        alignas(32) std::uint8_t wire[2 * kBlockRows];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wire), wa);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(wire + 32), wb);
+
+        std::uint8_t* const slot = coder.m_slots.get() + g * coder.m_slotBytes;
+        std::uint8_t* out = slot + c.pairs;
+        bool hasFirst = c.first != 0;
+        std::uint8_t value = c.value;
+        std::size_t before = c.open;  // bytes of the open run before this block
+        std::size_t start = 0;        // where the open run starts in this block
+        while (starts != 0) {
+            const auto at = static_cast<std::size_t>(__builtin_ctzll(starts));
+            starts &= starts - 1;
+            const std::size_t count = before + (at - start);
+            if (count != 0) {
+                if (hasFirst) {
+                    out = PutRun(out, value, count);
+                } else {
+                    c.first = count;
+                    c.firstValue = value;
+                    hasFirst = true;
+                }
+            }
+            value = wire[at];
+            start = at;
+            before = 0;
+        }
+        c.pairs = static_cast<std::size_t>(out - slot);
+        c.value = value;
+        c.open = before + (sizeof wire - start);
+    }
+};
+#endif
+
+SwathCoder::SwathCoder(std::size_t rows, bool wide)
+    : m_rows(rows),
+      m_wide(wide && HasWideVectors()),
+      m_slotBytes(4 * rows),
+      m_slots(new std::uint8_t[kMaxGroups * 4 * rows]) {
     m_groups.reserve(kMaxGroups);
 }
 
@@ -125,19 +262,30 @@ std::int64_t SwathCoder::code(std::span<const std::uint8_t> rendered, std::size_
     std::array<std::uint8_t, 8 * (kWords + 1)> white{};
     for (std::size_t end = m_rows; end > 0;) {
         const std::size_t top = end > kBlockRows ? end - kBlockRows : 0;
-        all.fill(~std::uint64_t{0});
-        for (std::size_t r = top; r < end; ++r) {
-            const std::uint8_t* row = rendered.data() + r * kRowBytes;
-            for (std::size_t w = 0; w < kWords; ++w) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, row + 8 * w, 8);
-                all[w] &= word;
+#if defined(VANTOREL_WIDE_BLOCKS)
+        const bool wideBlock = m_wide && end - top == kBlockRows;
+#else
+        constexpr bool wideBlock = false;
+#endif
+        if (wideBlock) {
+#if defined(VANTOREL_WIDE_BLOCKS)
+            WideBlocks::whiteOfBlock(rendered.data() + top * kRowBytes, white.data());
+#endif
+        } else {
+            all.fill(~std::uint64_t{0});
+            for (std::size_t r = top; r < end; ++r) {
+                const std::uint8_t* row = rendered.data() + r * kRowBytes;
+                for (std::size_t w = 0; w < kWords; ++w) {
+                    std::uint64_t word = 0;
+                    std::memcpy(&word, row + 8 * w, 8);
+                    all[w] &= word;
+                }
+                std::uint64_t tail = ~std::uint64_t{0};
+                std::memcpy(&tail, row + 8 * kWords, kTail);
+                all[kWords] &= tail;
             }
-            std::uint64_t tail = ~std::uint64_t{0};
-            std::memcpy(&tail, row + 8 * kWords, kTail);
-            all[kWords] &= tail;
+            std::memcpy(white.data(), all.data(), white.size());
         }
-        std::memcpy(white.data(), all.data(), white.size());
         for (std::size_t g = 0; g < kMaxGroups; ++g) {
             if ((white[2 * g] & white[2 * g + 1]) == 0xFF) {
                 if (g < groups) {
@@ -153,6 +301,12 @@ std::int64_t SwathCoder::code(std::span<const std::uint8_t> rendered, std::size_
             }
             const std::uint8_t* column = rendered.data() + 2 * g;
             if (g < groups) {
+#if defined(VANTOREL_WIDE_BLOCKS)
+                if (wideBlock) {
+                    WideBlocks::groupBlock(*this, column, end, g, dots);
+                    continue;
+                }
+#endif
                 codeBlockOfGroup(column, top, end, g, dots);
                 continue;
             }

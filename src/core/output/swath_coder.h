@@ -24,7 +24,10 @@ public:
     /// A coder for swaths of `rows` rows of 300 bytes. The slots (the worst case of
     /// every group, 2 × the raster) are reserved but only the coded bytes are ever
     /// written, so memory in use follows the code, not the raster.
-    explicit SwathCoder(std::size_t rows);
+    ///
+    /// `wide` lets whole blocks go through the processor's 256-bit vector unit when it
+    /// has one; `false` keeps every block on the plain path (tests compare the two).
+    explicit SwathCoder(std::size_t rows, bool wide = true);
 
     /// Walks `rendered` (the surface's rows, top row first, 1 = white) and codes
     /// `groups` column groups (2 × groups ≤ 300). Returns the inked dots of the whole
@@ -39,6 +42,8 @@ public:
     std::size_t copyCoded(std::span<std::uint8_t> out) const;
 
 private:
+    friend struct WideBlocks;
+
     /// The run code of one column group: a finished first run, the pairs after it in
     /// the group's slot, and the run still open at the end.
     struct GroupCode {
@@ -56,6 +61,7 @@ private:
     std::size_t join(std::uint8_t* out) const;
 
     std::size_t m_rows;
+    bool m_wide;
     std::size_t m_slotBytes;
     std::unique_ptr<std::uint8_t[]> m_slots;
     std::vector<GroupCode> m_groups;
