@@ -1,10 +1,11 @@
-// Guards the one-walk swath coder: its code and ink count equal those of the separate passes
+// Guards the swath coder: its code and ink count equal those of the separate passes
 // (inversion, transfer layout, run code, dot count) on rendered rasters of every kind.
 
 #include "output/swath_coder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -36,15 +37,20 @@ Passes SeparatePasses(ByteVector raster, std::size_t rows, std::size_t groups) {
     return p;
 }
 
-Passes OneWalk(SwathCoder& coder, const ByteVector& rendered, std::size_t groups) {
+Passes ScanAndCode(SwathCoder& coder, const ByteVector& rendered, std::size_t groups) {
     Passes p;
-    p.dots = coder.code(rendered, groups);
-    p.coded.resize(coder.codedLength());
-    EXPECT_EQ(coder.copyCoded(p.coded), p.coded.size());
+    p.dots = coder.scan(rendered, groups);
+    EXPECT_EQ(coder.maxCodedLength(), 4 * (rendered.size() / kSwathRowBytes) * groups);
+    p.coded.assign(coder.maxCodedLength() + 16, 0xEE);  // anything written past the end shows
+    const std::size_t length = coder.code(p.coded);
+    EXPECT_LE(length, coder.maxCodedLength());
+    EXPECT_EQ(std::count(p.coded.begin() + static_cast<std::ptrdiff_t>(coder.maxCodedLength()), p.coded.end(), 0xEE),
+              16);
+    p.coded.resize(length);
     return p;
 }
 
-enum class Kind { White, Black, Dots, Outlines, Noise, Stripes };
+enum class Kind { White, Black, Dots, Outlines, Noise, Stripes, EveryByteARun };
 
 /// A rendered raster (1 = white) of `rows` rows: white, black, single dots, short
 /// black stretches as outlines give, random bytes, or vertical stripes that make
@@ -81,6 +87,12 @@ ByteVector Rendered(Kind kind, std::size_t rows, std::mt19937& rng) {
                 b = static_cast<std::uint8_t>(byte(rng));
             }
             break;
+        case Kind::EveryByteARun:
+            // No byte equals the one before it in the transfer layout: the longest code.
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                r[i] = i % 2 == 0 ? 0x55 : 0xAA;
+            }
+            break;
         case Kind::Stripes:
             for (std::size_t i = 0; i < r.size(); ++i) {
                 const std::size_t column = i % kSwathRowBytes;
@@ -113,7 +125,7 @@ TEST_P(SwathCoderMatchesSeparatePasses, OnRandomRasters) {
         const ByteVector rendered = Rendered(c.kind, c.rows, rng);
         const Passes expected = SeparatePasses(rendered, c.rows, c.groups);
         for (SwathCoder* coder : {&wide, &plain}) {
-            const Passes got = OneWalk(*coder, rendered, c.groups);
+            const Passes got = ScanAndCode(*coder, rendered, c.groups);
             const char* path = coder == &wide ? "wide" : "plain";
             ASSERT_EQ(got.dots, expected.dots) << path << ", round " << round;
             ASSERT_EQ(got.coded, expected.coded) << path << ", round " << round;
@@ -131,17 +143,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"OutlinesLastSwath", Kind::Outlines, 272, 1}, Case{"NoiseFullSwath", Kind::Noise, 48, 150},
                     Case{"NoiseTallSwath", Kind::Noise, 160, 150},
                     Case{"NoiseNoGroups", Kind::Noise, 16, 0}, Case{"StripesAcrossGroups", Kind::Stripes, 96, 150},
-                    Case{"StripesLastSwath", Kind::Stripes, 16, 149}),
+                    Case{"StripesLastSwath", Kind::Stripes, 16, 149},
+                    Case{"EveryByteARunFullSwath", Kind::EveryByteARun, 80, 150},
+                    Case{"EveryByteARunLastSwath", Kind::EveryByteARun, 80, 7}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(SwathCoder, AllWhiteSwathIsOneRunAcrossEveryGroup) {
     // B = 2: 16 rows, 150 groups of 32 bytes: 4800 white bytes, 18 × (255, 0) + (210, 0).
     SwathCoder coder(16);
     const ByteVector rendered(16 * kSwathRowBytes, 0xFF);
-    EXPECT_EQ(coder.code(rendered, 150), 0);
-    ByteVector coded(coder.codedLength());
+    EXPECT_EQ(coder.scan(rendered, 150), 0);
+    ByteVector coded(coder.maxCodedLength());
+    coded.resize(coder.code(coded));
     ASSERT_EQ(coded.size(), 38u);
-    coder.copyCoded(coded);
     EXPECT_EQ(coded[36], 210);
     EXPECT_EQ(coded[37], 0);
 }
@@ -150,8 +164,9 @@ TEST(SwathCoder, CountsInkInColumnsPastTheLastGroup) {
     SwathCoder coder(16);
     ByteVector rendered(16 * kSwathRowBytes, 0xFF);
     rendered[5 * kSwathRowBytes + 299] = 0x00;  // 8 dots in the last byte of row 5
-    EXPECT_EQ(coder.code(rendered, 10), 8);
-    EXPECT_EQ(coder.codedLength(), 4u);  // 320 white bytes: (255, 0) (65, 0)
+    EXPECT_EQ(coder.scan(rendered, 10), 8);
+    ByteVector coded(coder.maxCodedLength());
+    EXPECT_EQ(coder.code(coded), 4u);  // 320 white bytes: (255, 0) (65, 0)
 }
 
 }  // namespace

@@ -120,8 +120,9 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             strip.m_List.clear();
             candidates.strip(g.stripLeft(s), g.stripRight(s), strip);
             renderer.render(strip);
-            // One walk over the rendered rows counts the ink and codes the swath.
-            const std::int64_t dots = coder.code(renderer.rows(), static_cast<std::size_t>(g.columnGroups(s)));
+            // The ink is charged before the wait for a free buffer, the swath coded
+            // into that buffer after it.
+            const std::int64_t dots = coder.scan(renderer.rows(), static_cast<std::size_t>(g.columnGroups(s)));
             DebitInkDots(dots, g.lineWidth, job.heads, ink);
 
             const int sel = swaths.g_nProducerSwath;
@@ -134,7 +135,7 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             if (Ended(state)) {
                 return StopProducer(swaths, state);
             }
-            const std::size_t coded = coder.copyCoded(swaths.g_pSwathBuffer[sel]);
+            const std::size_t coded = coder.code(swaths.g_pSwathBuffer[sel]);
             swaths.g_nSwathLength[sel] = static_cast<int>(coded);
             swaths.g_bSwathFull[sel].store(true, std::memory_order_release);
             swaths.g_nProducerSwath = 1 - sel;

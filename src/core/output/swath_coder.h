@@ -1,70 +1,71 @@
 #pragma once
-// One walk over a rendered swath that gives everything the producer needs from it:
-// the inked dots for the ink counters and the run-coded transfer layout, with the
-// bytes of InvertRaster + LayOutSwath + CodeSwath (raster_transfer.h) and the count
-// of CountInkDots (ink.h), without writing the inverted raster or the transfer
-// layout anywhere.
+// The two walks over a rendered swath that give everything the producer needs from
+// it: the inked dots for the ink counters, and then the run-coded transfer layout,
+// with the bytes of InvertRaster + LayOutSwath + CodeSwath (raster_transfer.h) and
+// the count of CountInkDots (ink.h), without writing the inverted raster or the
+// transfer layout anywhere.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
 namespace vantorel {
 
-/// Codes the swaths of one job. The walk goes over blocks of rows from the bottom
-/// up; in each block every column group continues its own run code in a slot of its
-/// own, and `copyCoded` joins the slots into the swath's code (a run that crosses
-/// from one group into the next is one run on the wire). A group whose two bytes are
-/// white on every row of a block takes its block as one run of white arithmetically.
-/// One coder belongs to one thread.
+/// Codes the swaths of one job. `scan` goes over the rendered rows in blocks of 32,
+/// from the bottom up, marks the column groups that are white over a whole block and
+/// counts the ink. `code` then walks the blocks again in the same order, taking a
+/// white block of a group as one run without reading it; every column group
+/// continues its own run code in a region of its own of the buffer that goes to the
+/// machine, and the regions are finally joined in place (a run that crosses from one
+/// group into the next is one run on the wire). So the code needs no memory beyond
+/// that buffer. One coder belongs to one thread.
 class SwathCoder {
 public:
-    /// A coder for swaths of `rows` rows of 300 bytes. The slots (the worst case of
-    /// every group, 2 × the raster) are reserved but only the coded bytes are ever
-    /// written, so memory in use follows the code, not the raster.
-    ///
-    /// `wide` lets whole blocks go through the processor's 256-bit vector unit when it
-    /// has one; `false` keeps every block on the plain path (tests compare the two).
+    /// A coder for swaths of `rows` rows of 300 bytes. `wide` lets whole blocks go
+    /// through the processor's 256-bit vector unit when it has one; `false` keeps every
+    /// block on the plain path (tests compare the two).
     explicit SwathCoder(std::size_t rows, bool wide = true);
 
-    /// Walks `rendered` (the surface's rows, top row first, 1 = white) and codes
+    /// Reads `rendered` (the surface's rows, top row first, 1 = white) for a swath of
     /// `groups` column groups (2 × groups ≤ 300). Returns the inked dots of the whole
-    /// raster, every column included.
-    std::int64_t code(std::span<const std::uint8_t> rendered, std::size_t groups);
+    /// raster, every column included. `rendered` must stay as it is until `code`.
+    std::int64_t scan(std::span<const std::uint8_t> rendered, std::size_t groups);
 
-    /// Bytes of the code of the last `code` call.
-    std::size_t codedLength() const;
+    /// The most bytes `code` can write for the scanned swath (every byte a run of its
+    /// own): 4 × rows × groups.
+    std::size_t maxCodedLength() const;
 
-    /// Writes the code of the last `code` call to `out` (at least `codedLength()`
-    /// bytes). Returns its length.
-    std::size_t copyCoded(std::span<std::uint8_t> out) const;
+    /// Writes the run code of the scanned swath to `out` (at least `maxCodedLength()`
+    /// bytes; all of it may be written to). Returns its length.
+    std::size_t code(std::span<std::uint8_t> out);
 
-private:
-    friend struct WideBlocks;
-
-    /// The run code of one column group: a finished first run, the pairs after it in
-    /// the group's slot, and the run still open at the end.
+    /// The run code of one column group while the blocks are walked: a finished first
+    /// run, the pairs after it in the group's region, and the run still open.
     struct GroupCode {
-        std::size_t first = 0;  ///< length of the first finished run, 0: none yet
-        std::size_t open = 0;   ///< length so far of the open run
-        std::size_t pairs = 0;  ///< bytes of pairs in the slot
+        std::uint8_t* region = nullptr;  ///< the group's 4 × rows bytes of the buffer
+        std::uint8_t* pairs = nullptr;   ///< where its pairs start, once the first run is finished
+        std::uint8_t* end = nullptr;     ///< one past its last pair
+        std::size_t first = 0;           ///< length of the first finished run
+        std::size_t open = 0;            ///< length so far of the open run
         std::uint8_t firstValue = 0;
         std::uint8_t value = 0;  ///< the open run's byte
     };
 
-    void finishRun(std::size_t g, std::uint8_t value, std::size_t count);
-    void codeBlockOfGroup(const std::uint8_t* column, std::size_t top, std::size_t end, std::size_t g,
-                          std::int64_t& dots);
-    /// Joins the groups' codes into `out`, or only measures them when `out` is null.
+private:
+    bool isWhite(std::size_t block, std::size_t group) const;
+    /// Joins the groups' codes at the start of the buffer whose regions they are in.
     std::size_t join(std::uint8_t* out) const;
 
     std::size_t m_rows;
     bool m_wide;
-    std::size_t m_slotBytes;
-    std::unique_ptr<std::uint8_t[]> m_slots;
-    std::vector<GroupCode> m_groups;
+    std::size_t m_blocks;
+    /// Per block (from the bottom), three words: bit g set when column group g is
+    /// white on every row of the block.
+    std::vector<std::uint64_t> m_whiteGroups;
+    const std::uint8_t* m_rendered = nullptr;
+    std::size_t m_groups = 0;
+    std::vector<GroupCode> m_codes;
 };
 
 }  // namespace vantorel
