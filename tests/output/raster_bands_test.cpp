@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QThreadPool>
+#include <array>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -153,6 +154,8 @@ std::vector<BandCase> AllCases() {
         }
     }
     cases.push_back({0, 0});  // the thinnest line
+    cases.push_back({9, 0});  // wide strokes reach far past their vertices
+    cases.push_back({9, 3});
     return cases;
 }
 
@@ -244,13 +247,44 @@ TEST(PackBandRow, BothFormsGiveTheBitsOfTheInkAndLeaveTheBandWhite) {
                 expected[static_cast<std::size_t>(x / 8)] &= static_cast<std::uint8_t>(~(0x80u >> (x % 8)));
             }
         }
+        // The pieces of 32 dots with ink, and a few white ones besides.
+        std::array<std::uint64_t, 2> pieces{};
+        for (int x = 0; x < kSwathColumns; ++x) {
+            if (band[static_cast<std::size_t>(x)] != 0 || random() % 200 == 0) {
+                pieces[static_cast<std::size_t>(x / 32 / 64)] |= std::uint64_t{1} << (x / 32 % 64);
+            }
+        }
         for (const bool wide : {false, true}) {
             std::vector<std::uint8_t> dots = band;
             std::vector<std::uint8_t> out(kSwathRowBytes, 0x5A);
             PackBandRow(dots.data(), out.data(), wide);
             EXPECT_EQ(out, expected) << "round " << round << (wide ? " wide" : " plain");
             EXPECT_EQ(dots, std::vector<std::uint8_t>(kSwathColumns, 0)) << "round " << round;
+
+            dots = band;
+            out.assign(kSwathRowBytes, 0x5A);
+            PackBandRowPieces(dots.data(), out.data(), pieces, wide);
+            EXPECT_EQ(out, expected) << "pieces, round " << round << (wide ? " wide" : " plain");
+            EXPECT_EQ(dots, std::vector<std::uint8_t>(kSwathColumns, 0)) << "pieces, round " << round;
         }
+    }
+}
+
+TEST(PackBandRow, PiecesLeftOutAreWrittenWhiteWithoutBeingRead) {
+    // Ink in pieces 0 and 74 (the last); only piece 74 is named.
+    std::vector<std::uint8_t> band(kSwathColumns, 0);
+    band[3] = 255;
+    band[kSwathColumns - 1] = 255;
+    const std::array<std::uint64_t, 2> pieces{0, std::uint64_t{1} << (74 - 64)};
+    for (const bool wide : {false, true}) {
+        std::vector<std::uint8_t> dots = band;
+        std::vector<std::uint8_t> out(kSwathRowBytes, 0x00);
+        PackBandRowPieces(dots.data(), out.data(), pieces, wide);
+        std::vector<std::uint8_t> expected(kSwathRowBytes, 0xFF);
+        expected.back() = 0xFE;  // the last dot
+        EXPECT_EQ(out, expected) << (wide ? "wide" : "plain");
+        EXPECT_EQ(dots[3], 255) << "a piece left out is not touched";
+        EXPECT_EQ(dots[kSwathColumns - 1], 0);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -178,6 +180,11 @@ void BeginStrip(QPainter& painter, const RasterGeometry& g) {
     painter.setBrush(Qt::NoBrush);
 }
 
+/// Rows of the band that share a note of the pieces their strokes may have inked.
+constexpr int kInkedRows = 8;
+/// From this many inked pieces of 75 on, a band row is packed whole.
+constexpr int kPiecesForWholeRow = 60;
+
 /// Surface bytes of 8 band dots whose ink flags (the dots' top bits) are `m`, the
 /// first dot in bit 0: the first dot goes to the most significant bit, 1 = white.
 constexpr std::array<std::uint8_t, 256> kPackedDots = [] {
@@ -254,7 +261,53 @@ void PackRow(std::uint8_t* dots, std::uint8_t* out) {
     }
 }
 
+#if (defined(__x86_64__) || defined(__i386__)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+__attribute__((target("avx2"))) void PackPiecesAvx2(std::uint8_t* dots, std::uint8_t* out,
+                                                    const std::array<std::uint64_t, 2>& pieces) {
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,  //
+                                             7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    std::memset(out, 0xFF, kSwathRowBytes);
+    for (std::size_t word = 0; word < 2; ++word) {
+        for (std::uint64_t m = pieces[word]; m != 0; m &= m - 1) {
+            const std::size_t i = 32 * (64 * word + static_cast<std::size_t>(__builtin_ctzll(m)));
+            auto* piece = reinterpret_cast<__m256i*>(dots + i);
+            const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(piece), reverse);
+            const auto ink = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+            std::memcpy(out + i / 8, &ink, 4);
+            _mm256_storeu_si256(piece, _mm256_setzero_si256());
+        }
+    }
+}
+#endif
+
+void PackPieces(std::uint8_t* dots, std::uint8_t* out, const std::array<std::uint64_t, 2>& pieces) {
+    std::memset(out, 0xFF, kSwathRowBytes);
+    for (std::size_t word = 0; word < 2; ++word) {
+        for (std::uint64_t m = pieces[word]; m != 0; m &= m - 1) {
+            const std::size_t i = 32 * (64 * word + static_cast<std::size_t>(std::countr_zero(m)));
+            std::uint32_t ink = 0;
+            for (std::size_t k = 0; k < 32; ++k) {
+                ink |= static_cast<std::uint32_t>(dots[i + k] >> 7) << k;
+            }
+            if (ink != 0) {
+                StorePacked(ink, out + i / 8);
+                std::memset(dots + i, 0, 32);
+            }
+        }
+    }
+}
+
 using PackRowFunction = void (*)(std::uint8_t*, std::uint8_t*);
+using PackPiecesFunction = void (*)(std::uint8_t*, std::uint8_t*, const std::array<std::uint64_t, 2>&);
+
+PackPiecesFunction BestPackPieces() {
+#if (defined(__x86_64__) || defined(__i386__)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (__builtin_cpu_supports("avx2")) {
+        return PackPiecesAvx2;
+    }
+#endif
+    return PackPieces;
+}
 
 PackRowFunction BestPackRow() {
 #if (defined(__x86_64__) || defined(__i386__)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -299,6 +352,10 @@ void DrawOnQtPool(const std::function<void()>& draw) {
 
 void PackBandRow(std::uint8_t* dots, std::uint8_t* out, bool wide) {
     (wide ? BestPackRow() : PackRow)(dots, out);
+}
+
+void PackBandRowPieces(std::uint8_t* dots, std::uint8_t* out, const std::array<std::uint64_t, 2>& pieces, bool wide) {
+    (wide ? BestPackPieces() : PackPieces)(dots, out, pieces);
 }
 
 std::span<const double> LineTypePattern(int lineType) {
@@ -534,6 +591,7 @@ bool StripPainter::drawInBands(QImage& surface, QImage& band, const CPlotData& s
     const auto surfaceStride = static_cast<std::size_t>(surface.bytesPerLine());
     std::memset(bandBits, 0, static_cast<std::size_t>(band.sizeInBytes()));
     const PackRowFunction packRow = BestPackRow();
+    const PackPiecesFunction packPieces = BestPackPieces();
     for (std::size_t b = 0; b < bands; ++b) {
         const int top = static_cast<int>(b) * bandRows;
         const int count = std::min(bandRows, rows - top);
@@ -544,15 +602,32 @@ bool StripPainter::drawInBands(QImage& surface, QImage& band, const CPlotData& s
             }
             continue;
         }
+        m_inked.assign(static_cast<std::size_t>((bandRows + kInkedRows - 1) / kInkedRows), {});
         {
-            QPainter painter(&band);
-            // Moved up by a whole number of rows: the rasteriser covers the same dots.
-            painter.translate(0, -top);
+            // The band is drawn as rows top .. top + count − 1 of an image whose
+            // earlier rows are never touched, so that Qt works on the same coordinates
+            // as on the surface: moved by a whole number of rows, its floating-point
+            // arithmetic can round a stroke's edge that falls exactly between two
+            // rows the other way. The clip keeps every write inside the band.
+            const auto origin = reinterpret_cast<std::uintptr_t>(bandBits) - static_cast<std::uintptr_t>(top) * bandStride;
+            QImage rows(reinterpret_cast<uchar*>(origin), kSwathColumns, top + count,
+                        static_cast<qsizetype>(bandStride), QImage::Format_Alpha8);
+            QPainter painter(&rows);
+            painter.setClipRect(0, top, kSwathColumns, count);
             drawListed(painter, strip, b);
         }
         for (int r = 0; r < count; ++r) {
-            packRow(bandBits + static_cast<std::size_t>(r) * bandStride,
-                    surfaceTop + static_cast<std::size_t>(r) * surfaceStride);
+            std::uint8_t* const dots = bandBits + static_cast<std::size_t>(r) * bandStride;
+            std::uint8_t* const out = surfaceTop + static_cast<std::size_t>(r) * surfaceStride;
+            const std::array<std::uint64_t, 2>& pieces = m_inked[static_cast<std::size_t>(r / kInkedRows)];
+            const int inked = std::popcount(pieces[0]) + std::popcount(pieces[1]);
+            if (inked == 0) {
+                std::memset(out, 0xFF, kSwathRowBytes);
+            } else if (inked < kPiecesForWholeRow) {
+                packPieces(dots, out, pieces);
+            } else {
+                packRow(dots, out);
+            }
         }
     }
     if (!m_bandElements[bands].empty()) {
@@ -582,16 +657,53 @@ std::size_t StripPainter::bandOf(std::int64_t low, std::int64_t high) const {
     return static_cast<std::size_t>(low / m_bandRows);
 }
 
+void StripPainter::markInked(std::size_t band, std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) {
+    const std::int64_t top = static_cast<std::int64_t>(band) * m_bandRows;
+    const std::int64_t r0 = std::max<std::int64_t>(y0 - m_margin - top, 0);
+    const std::int64_t r1 = std::min<std::int64_t>(y1 + m_margin - top, m_bandRows - 1);
+    const std::int64_t c0 = std::max<std::int64_t>(x0 - m_margin, 0);
+    const std::int64_t c1 = std::min<std::int64_t>(x1 + m_margin, kSwathColumns - 1);
+    if (r0 > r1 || c0 > c1) {
+        return;
+    }
+    // Pieces p0..p1 as bits of the two words.
+    const std::int64_t p0 = c0 / 32;
+    const std::int64_t p1 = c1 / 32;
+    std::array<std::uint64_t, 2> bits{};
+    for (std::int64_t w = 0; w < 2; ++w) {
+        const std::int64_t from = std::max<std::int64_t>(p0 - 64 * w, 0);
+        const std::int64_t to = std::min<std::int64_t>(p1 - 64 * w, 63);
+        if (from <= to) {
+            const std::uint64_t upTo = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+            bits[static_cast<std::size_t>(w)] = upTo & ~((std::uint64_t{1} << from) - 1);
+        }
+    }
+    for (std::int64_t g = r0 / kInkedRows; g <= r1 / kInkedRows; ++g) {
+        m_inked[static_cast<std::size_t>(g)][0] |= bits[0];
+        m_inked[static_cast<std::size_t>(g)][1] |= bits[1];
+    }
+}
+
 void StripPainter::drawListed(QPainter& painter, const CPlotData& strip, std::size_t index) {
     const DotMapping map(m_geometry);
     BeginStrip(painter, m_geometry);
     const bool dashed = !LineTypePattern(m_geometry.lineType).empty();
+    // Strokes on a band are noted where they may have inked it, so that only those
+    // pieces of it are packed.
+    const bool onBand = index < m_bands;
     // The solid segments of this band (or of none) as one batch.
     m_lines.clear();
     for (const std::size_t i : m_bandElements[index]) {
         const CMNPolyline& e = strip.m_List[i];
         if (e.m_nType == kElementCircle) {
             DrawCircle(painter, e, map);
+            if (onBand) {
+                const QRectF box = CircleBox(e, map);
+                markInked(index, static_cast<std::int64_t>(std::floor(std::min(box.left(), box.right()))),
+                          static_cast<std::int64_t>(std::ceil(std::max(box.left(), box.right()))),
+                          static_cast<std::int64_t>(std::floor(std::min(box.top(), box.bottom()))),
+                          static_cast<std::int64_t>(std::ceil(std::max(box.top(), box.bottom()))));
+            }
             continue;
         }
         const std::span<const QPoint> vertices = verticesOf(i);
@@ -601,6 +713,10 @@ void StripPainter::drawListed(QPainter& painter, const CPlotData& strip, std::si
                 m_polyline.append(v);
             }
             painter.drawPolyline(m_polyline);
+            if (onBand) {
+                const QRect box = m_polyline.boundingRect();
+                markInked(index, box.left(), box.right(), box.top(), box.bottom());
+            }
             continue;
         }
         const bool whole = m_inOneBand[i];
@@ -609,6 +725,10 @@ void StripPainter::drawListed(QPainter& painter, const CPlotData& strip, std::si
             const QPoint to = vertices[k];
             if (whole || bandOf(std::min(from.y(), to.y()), std::max(from.y(), to.y())) == index) {
                 m_lines.emplace_back(from, to);
+                if (onBand) {
+                    markInked(index, std::min(from.x(), to.x()), std::max(from.x(), to.x()), std::min(from.y(), to.y()),
+                              std::max(from.y(), to.y()));
+                }
             }
         }
     }

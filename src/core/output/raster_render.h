@@ -2,6 +2,7 @@
 // Drawing one plot strip onto the one-bit surface of a swath: QPainter on a
 // QImage::Format_Mono image (colour 0 black, colour 1 white), antialiasing off.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -57,6 +58,9 @@ private:
     /// The mapped vertices of path `element` of the strip being drawn in bands.
     std::span<const QPoint> verticesOf(std::size_t element) const;
     void drawListed(QPainter& painter, const CPlotData& strip, std::size_t index);
+    /// Notes that the stroke of band `band` over columns x0..x1 and surface rows
+    /// y0..y1 (before its width) may have inked the band there.
+    void markInked(std::size_t band, std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1);
 
     RasterGeometry m_geometry;
     std::unordered_map<const QImage*, QImage> m_transparentWhite;
@@ -72,6 +76,10 @@ private:
     std::vector<std::size_t> m_firstVertex;
     // Per element: listed in one band only, so all of its segments are drawn there.
     std::vector<bool> m_inOneBand;
+    // Per 8 rows of the band being drawn: the pieces of 32 dots its strokes may have
+    // inked (bit i of word i / 64). The other pieces are still white in the band and
+    // are not read when it is packed.
+    std::vector<std::array<std::uint64_t, 2>> m_inked;
     std::int64_t m_margin = 0;
     std::int64_t m_bandRows = 1;
     std::int64_t m_rowCount = 0;
@@ -130,5 +138,10 @@ QImage MakeSwathSurface(int rows);
 /// leaves the band row white. `wide` uses the AVX2 form when the processor has it;
 /// both forms give the same bytes.
 void PackBandRow(std::uint8_t* dots, std::uint8_t* out, bool wide);
+
+/// The same for the pieces of 32 dots whose bits are set in `pieces` (piece i in bit
+/// i % 64 of word i / 64); the other pieces of the band row must be white, are not
+/// read, and come out white.
+void PackBandRowPieces(std::uint8_t* dots, std::uint8_t* out, const std::array<std::uint64_t, 2>& pieces, bool wide);
 
 }  // namespace vantorel
