@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "link/swath_code.h"  // BitReverse
 #include "output/raster_job.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -36,7 +35,6 @@ constexpr std::array<std::uint8_t, 256> kWire = [] {
 constexpr std::size_t kBlockRows = 32;
 constexpr std::size_t kRowBytes = kSwathRowBytes;
 constexpr std::size_t kMaxGroups = kRowBytes / 2;
-constexpr std::size_t kWhiteWords = (kMaxGroups + 63) / 64;
 
 /// Writes a run of `count` bytes `value` as pairs (count, value), at most 255 each.
 std::uint8_t* PutRun(std::uint8_t* out, std::uint8_t value, std::size_t count) {
@@ -261,6 +259,7 @@ bool HasWideVectors() { return false; }
 
 SwathCoder::SwathCoder(std::size_t rows, bool wide)
     : m_rows(rows), m_wide(wide && HasWideVectors()), m_blocks((rows + kBlockRows - 1) / kBlockRows) {
+    static_assert(kWhiteWords * 64 >= kMaxGroups);
     m_whiteGroups.resize(m_blocks * kWhiteWords);
     m_codes.reserve(kMaxGroups);
 }
@@ -299,10 +298,6 @@ std::int64_t SwathCoder::scan(std::span<const std::uint8_t> rendered, std::size_
 #endif
     }
     return dots;
-}
-
-bool SwathCoder::isWhite(std::size_t block, std::size_t group) const {
-    return ((m_whiteGroups[block * kWhiteWords + group / 64] >> (group % 64)) & 1u) != 0;
 }
 
 std::size_t SwathCoder::maxCodedLength() const { return 4 * m_rows * m_groups; }

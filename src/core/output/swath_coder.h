@@ -53,15 +53,19 @@ public:
     };
 
 private:
-    bool isWhite(std::size_t block, std::size_t group) const;
+    bool isWhite(std::size_t block, std::size_t group) const {
+        return ((m_whiteGroups[block * kWhiteWords + group / 64] >> (group % 64)) & 1u) != 0;
+    }
     /// Joins the groups' codes at the start of the buffer whose regions they are in.
     std::size_t join(std::uint8_t* out) const;
+
+    static constexpr std::size_t kWhiteWords = 3;  ///< words of 64 bits for 150 groups
 
     std::size_t m_rows;
     bool m_wide;
     std::size_t m_blocks;
-    /// Per block (from the bottom), three words: bit g set when column group g is
-    /// white on every row of the block.
+    /// Per block (from the bottom), kWhiteWords words: bit g set when column group g
+    /// is white on every row of the block.
     std::vector<std::uint64_t> m_whiteGroups;
     const std::uint8_t* m_rendered = nullptr;
     std::size_t m_groups = 0;
