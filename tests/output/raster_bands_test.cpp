@@ -248,7 +248,7 @@ TEST(PackBandRow, BothFormsGiveTheBitsOfTheInkAndLeaveTheBandWhite) {
             }
         }
         // The pieces of 32 dots with ink, and a few white ones besides.
-        std::array<std::uint64_t, 2> pieces{};
+        BandPieces pieces{};
         for (int x = 0; x < kSwathColumns; ++x) {
             if (band[static_cast<std::size_t>(x)] != 0 || random() % 200 == 0) {
                 pieces[static_cast<std::size_t>(x / 32 / 64)] |= std::uint64_t{1} << (x / 32 % 64);
@@ -275,7 +275,7 @@ TEST(PackBandRow, PiecesLeftOutAreWrittenWhiteWithoutBeingRead) {
     std::vector<std::uint8_t> band(kSwathColumns, 0);
     band[3] = 255;
     band[kSwathColumns - 1] = 255;
-    const std::array<std::uint64_t, 2> pieces{0, std::uint64_t{1} << (74 - 64)};
+    const BandPieces pieces{0, std::uint64_t{1} << (74 - 64)};
     for (const bool wide : {false, true}) {
         std::vector<std::uint8_t> dots = band;
         std::vector<std::uint8_t> out(kSwathRowBytes, 0x00);

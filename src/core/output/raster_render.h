@@ -13,6 +13,7 @@
 #include <QLine>
 #include <QPolygon>
 
+#include "output/band_pack.h"
 #include "output/raster_job.h"
 #include "plot/plot_data.h"
 
@@ -79,7 +80,7 @@ private:
     // Per 8 rows of the band being drawn: the pieces of 32 dots its strokes may have
     // inked (bit i of word i / 64). The other pieces are still white in the band and
     // are not read when it is packed.
-    std::vector<std::array<std::uint64_t, 2>> m_inked;
+    std::vector<BandPieces> m_inked;
     std::int64_t m_margin = 0;
     std::int64_t m_bandRows = 1;
     std::int64_t m_rowCount = 0;
@@ -132,16 +133,5 @@ std::vector<std::uint8_t> RenderSwath(const RasterGeometry& geometry, const CPlo
 /// A white 2400 × `rows` surface of the kind `DrawStrip` draws on; a null image when
 /// it cannot be allocated.
 QImage MakeSwathSurface(int rows);
-
-/// Packs one band row of 2400 dots (a byte per dot, ink in its top bit) into the 300
-/// bytes of a surface row (first dot in the most significant bit, 1 = white) and
-/// leaves the band row white. `wide` uses the AVX2 form when the processor has it;
-/// both forms give the same bytes.
-void PackBandRow(std::uint8_t* dots, std::uint8_t* out, bool wide);
-
-/// The same for the pieces of 32 dots whose bits are set in `pieces` (piece i in bit
-/// i % 64 of word i / 64); the other pieces of the band row must be white, are not
-/// read, and come out white.
-void PackBandRowPieces(std::uint8_t* dots, std::uint8_t* out, const std::array<std::uint64_t, 2>& pieces, bool wide);
 
 }  // namespace vantorel
