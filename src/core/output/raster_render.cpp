@@ -463,23 +463,25 @@ bool StripPainter::drawInBands(QImage& surface, QImage& band, const CPlotData& s
             // arithmetic can round a stroke's edge that falls exactly between two
             // rows the other way. The clip keeps every write inside the band.
             const auto origin = reinterpret_cast<std::uintptr_t>(bandBits) - static_cast<std::uintptr_t>(top) * bandStride;
-            QImage rows(reinterpret_cast<uchar*>(origin), kSwathColumns, top + count,
-                        static_cast<qsizetype>(bandStride), QImage::Format_Alpha8);
-            QPainter painter(&rows);
+            QImage window(reinterpret_cast<uchar*>(origin), kSwathColumns, top + count,
+                          static_cast<qsizetype>(bandStride), QImage::Format_Alpha8);
+            QPainter painter(&window);
             painter.setClipRect(0, top, kSwathColumns, count);
             drawListed(painter, strip, b);
         }
-        for (int r = 0; r < count; ++r) {
-            std::uint8_t* const dots = bandBits + static_cast<std::size_t>(r) * bandStride;
-            std::uint8_t* const out = surfaceTop + static_cast<std::size_t>(r) * surfaceStride;
-            const BandPieces& pieces = m_inked[static_cast<std::size_t>(r / kInkedRows)];
+        for (int first = 0; first < count; first += kInkedRows) {
+            const BandPieces& pieces = m_inked[static_cast<std::size_t>(first / kInkedRows)];
             const int inked = std::popcount(pieces[0]) + std::popcount(pieces[1]);
-            if (inked == 0) {
-                std::memset(out, 0xFF, kSwathRowBytes);
-            } else if (inked < kPiecesForWholeRow) {
-                PackBandRowPieces(dots, out, pieces, true);
-            } else {
-                PackBandRow(dots, out, true);
+            for (int r = first; r < std::min(first + kInkedRows, count); ++r) {
+                std::uint8_t* const dots = bandBits + static_cast<std::size_t>(r) * bandStride;
+                std::uint8_t* const out = surfaceTop + static_cast<std::size_t>(r) * surfaceStride;
+                if (inked == 0) {
+                    std::memset(out, 0xFF, kSwathRowBytes);
+                } else if (inked < kPiecesForWholeRow) {
+                    PackBandRowPieces(dots, out, pieces, true);
+                } else {
+                    PackBandRow(dots, out, true);
+                }
             }
         }
     }
