@@ -2,7 +2,6 @@
 // Drawing one plot strip onto the one-bit surface of a swath: QPainter on a
 // QImage::Format_Mono image (colour 0 black, colour 1 white), antialiasing off.
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>

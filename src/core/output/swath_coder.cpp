@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "link/swath_code.h"  // BitReverse
 #include "output/raster_job.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -17,14 +18,10 @@ namespace vantorel {
 namespace {
 
 /// A rendered byte as it goes on the wire: inverted, bits reversed.
-constexpr std::array<std::uint8_t, 256> kWire = [] {
+const std::array<std::uint8_t, 256> kWire = [] {
     std::array<std::uint8_t, 256> t{};
     for (unsigned b = 0; b < 256; ++b) {
-        unsigned reversed = 0;
-        for (unsigned k = 0; k < 8; ++k) {
-            reversed |= ((b >> k) & 1u) << (7 - k);
-        }
-        t[b] = static_cast<std::uint8_t>(~reversed);
+        t[b] = BitReverse(static_cast<std::uint8_t>(~b));
     }
     return t;
 }();
