@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "edit/settings_fields.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int kTextOk = 4005;
 constexpr int kTextCancel = 4006;
 constexpr int kTextReplace = 4065;
-constexpr int kTextFirstBox = 4035;  // "No.1 " .. "No.4 " are 4035..4038
 constexpr int kTextCompensationGroup = 4151;
 constexpr int kTextCutDown = 4152;
 constexpr int kTextCorner = 4153;
@@ -35,6 +35,11 @@ QString uiText(int id) {
     return QString::fromStdString(LoadText(id));
 }
 
+QString axisLabel(int id, QChar axis) {
+    const QString text = uiText(id).trimmed();
+    return text.contains(axis) ? text : text + QLatin1Char(' ') + axis;
+}
+
 QDialogButtonBox* makeOkCancel(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(dialog);
     QPushButton* ok = buttons->addButton(uiText(kTextOk), QDialogButtonBox::AcceptRole);
@@ -46,6 +51,19 @@ QDialogButtonBox* makeOkCancel(QDialog* dialog) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+void runTestPrint(QPushButton* button, const TestPrintSender& send, const TestPrintRequest& request) {
+    if (!send) {
+        return;
+    }
+    button->setEnabled(false);
+    QPointer<QPushButton> guard(button);
+    send(request, [guard] {
+        if (guard != nullptr) {
+            guard->setEnabled(true);
+        }
+    });
 }
 
 QLineEdit* makeNumberField(QWidget* parent) {
@@ -79,7 +97,6 @@ InkBoxes::InkBoxes(int boxes, ParameterSet& params, InkCounters* ink, std::files
 void InkBoxes::addTo(QGridLayout* grid, int row) {
     for (int box = 0; box < m_boxes; ++box) {
         const auto i = static_cast<std::size_t>(box);
-        grid->addWidget(new QLabel(uiText(kTextFirstBox + box), grid->parentWidget()), row + box, 0);
         grid->addWidget(m_percent[i], row + box, 1);
         grid->addWidget(m_unit[i], row + box, 2);
         grid->addWidget(m_replace[i], row + box, 3);

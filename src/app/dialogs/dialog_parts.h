@@ -11,6 +11,8 @@
 #include <span>
 
 #include "dialogs/field_validator.h"
+#include "dialogs/test_print_request.h"
+#include "link/para_block.h"
 #include "settings/parameter_set.h"
 
 class QCheckBox;
@@ -24,9 +26,31 @@ class QPushButton;
 namespace vantorel {
 
 class InkCounters;
+class IUserPrompt;
+
+/// What a device parameter dialog works with besides its copy of the block: the
+/// settings and their file, the prompt of its field messages, the live ink counters
+/// (null: the parameter set's copy only), the process-wide knife kind (3-in-1 work
+/// modes; may be null) and the sender of its test prints (empty: the buttons send
+/// nothing).
+struct DeviceDialogContext {
+    ParameterSet& params;
+    std::filesystem::path paraFile;
+    IUserPrompt& prompt;
+    InkCounters* ink = nullptr;
+    KnifeKind* knifeKind = nullptr;
+    TestPrintSender sendTestPrint;
+};
+
+/// Sends `request` through `send` with `button` disabled until it is done.
+void runTestPrint(QPushButton* button, const TestPrintSender& send, const TestPrintRequest& request);
 
 /// The text of string `id` in the interface language.
 QString uiText(int id);
+
+/// The label of a measured 1 m length: the text of `id`, followed by the axis letter
+/// when the text does not name the axis already.
+QString axisLabel(int id, QChar axis);
 
 /// OK (4005) and Cancel (4006) wired to the dialog's `accept` / `reject`; neither is
 /// a default button, so Enter in a field presses nothing.
@@ -35,8 +59,9 @@ QDialogButtonBox* makeOkCancel(QDialog* dialog);
 /// A decimal or integer field wide enough for its longest value.
 QLineEdit* makeNumberField(QWidget* parent);
 
-/// The ink boxes of a device dialog: per box a label ("No.1 " ..), the remaining ink
-/// in percent (read-only), "%" and a Replace button that refills the box. The
+/// The ink boxes of a device dialog: per box the remaining ink in percent
+/// (read-only), "%" and a Replace button that refills the box (the dialog puts the
+/// head's check before them). The
 /// counters are the live ones (`ink`, may be null) and the parameter set's copy.
 class InkBoxes : public QObject {
     Q_OBJECT
@@ -46,7 +71,7 @@ public:
     InkBoxes(int boxes, ParameterSet& params, InkCounters* ink, std::filesystem::path paraFile, bool saveAtOnce,
              QWidget* parent);
 
-    /// Adds the rows at `row` of `grid` (columns 0..3).
+    /// Adds box b's field, "%" and button to row `row + b` of `grid`, columns 1..3.
     void addTo(QGridLayout* grid, int row);
     QLineEdit* percentField(int box) const { return m_percent[static_cast<std::size_t>(box)]; }
     QPushButton* replaceButton(int box) const { return m_replace[static_cast<std::size_t>(box)]; }
