@@ -54,7 +54,9 @@ std::string TakeField(std::string_view& in) {
     return field;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Names are taken without their blanks at either end.
 std::string_view Trimmed(std::string_view s) {

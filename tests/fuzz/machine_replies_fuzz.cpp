@@ -73,12 +73,12 @@ public:
         const std::uint8_t how = m_input[0];
         m_input = m_input.subspan(1);
         switch (how % 4) {
-        case 0:
-            return {false, 0};
-        case 1:
-            return {m_kind == LinkKind::Usb, block.size() / 2};
-        default:
-            return {true, block.size()};
+            case 0:
+                return {false, 0};
+            case 1:
+                return {m_kind == LinkKind::Usb, block.size() / 2};
+            default:
+                return {true, block.size()};
         }
     }
     void close() override { m_closed = true; }
@@ -158,59 +158,60 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const JobGeometry job{16000, 8000, 8000, (bits & 0x80) != 0 ? 500 : 0};
 
     switch (step % 9) {
-    case 0: {
-        DeviceParaState device;
-        ParameterSet params;
-        params.g_nMachineType = settings.machineType;
-        static constexpr ParaFamily kFamilies[] = {ParaFamily::Inkjet, ParaFamily::Cutter, ParaFamily::Type5};
-        (void)ReadDevicePara(session, device, params, kFamilies[(step / 9) % 3]);
-        break;
-    }
-    case 1:
-        (void)WaitForIdle(session, control);
-        break;
-    case 2:
-        (void)SendFile(session, static_cast<FileKind>((step / 9) % 3), JobFile(), job, settings, control);
-        break;
-    case 3:
-        (void)SendRasterHeader(session, (step & 0x80) != 0, job, settings, control);
-        break;
-    case 4: {
-        static constexpr int kStates[] = {1, kJobStateStopRequested, kJobStatePausedInMachine};
-        const std::atomic<int> jobState{kStates[(step / 9) % 3]};
-        const std::uint8_t swath[] = {4, 0xff, 255, 0, 3, 0};
-        (void)SendSwath(session, swath, 64u << ((step / 27) % 8), jobState, control);
-        break;
-    }
-    case 5:
-        (void)((step & 0x80) != 0 ? SendStopFrame(session, control) : SendPauseFrame(session, control));
-        break;
-    case 6:
-        (void)PrintFeedTest(session, 1.5);
-        (void)PrintBidirTest(session, 1600.0, -0.5);
-        (void)PrintHeadTest(session, HeadTestValues{4, {10, 20, 30}, {-3, 0, 3}});
-        break;
-    case 7: {
-        DeviceParaState device;
-        ParameterSet params;
-        params.g_nMachineType = settings.machineType;
-        if ((step & 0x80) != 0) {
-            InkjetParaBlock block;
-            block.setHeads(2, 0);
-            (void)WriteDevicePara(session, device, params, block, true);
-        } else {
-            CutterParaBlock block;
-            block.setHeads(1, 0);
-            (void)WriteDevicePara(session, device, params, block, false);
+        case 0: {
+            DeviceParaState device;
+            ParameterSet params;
+            params.g_nMachineType = settings.machineType;
+            static constexpr ParaFamily kFamilies[] = {ParaFamily::Inkjet, ParaFamily::Cutter,
+                                                       ParaFamily::Type5};
+            (void)ReadDevicePara(session, device, params, kFamilies[(step / 9) % 3]);
+            break;
         }
-        break;
-    }
-    default: {
-        std::size_t matched = 0;
-        StepWaiter waiter(session, control);
-        (void)ReadRepliesUntil(session, waiter, {kReplySwathTaken, kReplyOver, kReplyEnd}, matched);
-        break;
-    }
+        case 1:
+            (void)WaitForIdle(session, control);
+            break;
+        case 2:
+            (void)SendFile(session, static_cast<FileKind>((step / 9) % 3), JobFile(), job, settings, control);
+            break;
+        case 3:
+            (void)SendRasterHeader(session, (step & 0x80) != 0, job, settings, control);
+            break;
+        case 4: {
+            static constexpr int kStates[] = {1, kJobStateStopRequested, kJobStatePausedInMachine};
+            const std::atomic<int> jobState{kStates[(step / 9) % 3]};
+            const std::uint8_t swath[] = {4, 0xff, 255, 0, 3, 0};
+            (void)SendSwath(session, swath, 64u << ((step / 27) % 8), jobState, control);
+            break;
+        }
+        case 5:
+            (void)((step & 0x80) != 0 ? SendStopFrame(session, control) : SendPauseFrame(session, control));
+            break;
+        case 6:
+            (void)PrintFeedTest(session, 1.5);
+            (void)PrintBidirTest(session, 1600.0, -0.5);
+            (void)PrintHeadTest(session, HeadTestValues{4, {10, 20, 30}, {-3, 0, 3}});
+            break;
+        case 7: {
+            DeviceParaState device;
+            ParameterSet params;
+            params.g_nMachineType = settings.machineType;
+            if ((step & 0x80) != 0) {
+                InkjetParaBlock block;
+                block.setHeads(2, 0);
+                (void)WriteDevicePara(session, device, params, block, true);
+            } else {
+                CutterParaBlock block;
+                block.setHeads(1, 0);
+                (void)WriteDevicePara(session, device, params, block, false);
+            }
+            break;
+        }
+        default: {
+            std::size_t matched = 0;
+            StepWaiter waiter(session, control);
+            (void)ReadRepliesUntil(session, waiter, {kReplySwathTaken, kReplyOver, kReplyEnd}, matched);
+            break;
+        }
     }
     return 0;
 }
