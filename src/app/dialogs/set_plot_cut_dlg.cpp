@@ -107,7 +107,10 @@ CSetPlotCutDlg::CSetPlotCutDlg(const CutterParaBlock& block, DeviceDialogContext
         m_parts->hideSecondHead();
     }
     if (machineType == kVerticalInkjetCutter) {
-        const int stored = LoadPaperType(m_context.paraFile, m_context.params);
+        // Only the stored type's index is shown: its errors are taken by "Use
+        // paperType", so that Cancel leaves the current errors as they were.
+        ParameterSet scratch = m_context.params;
+        const int stored = LoadPaperType(m_context.paraFile, scratch);
         if (stored >= 0 && stored < m_paperType->count()) {
             m_paperType->setCurrentIndex(stored);
         }
