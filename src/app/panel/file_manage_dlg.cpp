@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -353,9 +354,13 @@ bool CFileManageDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CFileManageDlg::fitColumns() {
+    // Shares of the list's width, but never narrower than the column's title.
     const int w = m_list->viewport()->width();
+    const QFontMetrics metrics(m_list->horizontalHeader()->font());
     for (int c = 0; c < 6; ++c) {
-        m_list->setColumnWidth(c, std::max(1, w * kColumnEighths[c] / 8));
+        const QTableWidgetItem* header = m_list->horizontalHeaderItem(c);
+        const int title = metrics.horizontalAdvance(header != nullptr ? header->text() : QString()) + 16;
+        m_list->setColumnWidth(c, std::max(title, w * kColumnEighths[c] / 8));
     }
 }
 
