@@ -23,6 +23,9 @@ int32_t MillimetresToUnits(int mm) {
         std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+/// "Opening BMP pictures (contour recognition) is not supported yet."
+constexpr int kMsgBitmapNotSupported = 5800;
+
 bool HasPaperFrame(int machineType) {
     return machineType == 1 || machineType == 2 || machineType == 5 || machineType == 8;
 }
@@ -30,7 +33,7 @@ bool HasPaperFrame(int machineType) {
 /// The seam for the bitmap import of contour recognition, which arrives with its own
 /// module. Until then a picture is refused with a clear message.
 PlotLoadStatus ImportBitmap(const std::filesystem::path& /*file*/, CPlotData& /*plot*/, IUserPrompt& prompt) {
-    prompt.MessageText("Opening BMP pictures (contour recognition) is not supported yet.");
+    prompt.Message(kMsgBitmapNotSupported);
     return PlotLoadStatus::NotSupported;
 }
 
