@@ -12,7 +12,6 @@
 #include "settings/parameter_set.h"
 #include "settings/program_paths.h"
 #include "support/temp_dir.h"
-#include "util/string_table.h"
 #include "util/user_prompt.h"
 
 namespace vantorel {
@@ -71,14 +70,13 @@ TEST_F(PlotLoaderTest, UpperCaseBmpIsReadAsHpglAndLowerCaseGoesToTheBitmapImport
     EXPECT_EQ(Load(home.WriteFile("PART.BMP", "PU0,0;PD40,0;")), PlotLoadStatus::Loaded);
     EXPECT_EQ(state.g_CurPlot.m_List.size(), 1u);
 
-    EXPECT_EQ(Load(home.WriteFile("part.bmp", "PU0,0;PD40,0;")), PlotLoadStatus::NotSupported);
-    EXPECT_TRUE(state.g_CurPlot.m_List.empty());
-    // The user is told why nothing opened, in the interface language.
-    EXPECT_EQ(prompt.ids, std::vector<int>{5800});
+    // Not a picture: the bitmap import leaves an image element of size 0, silently.
+    EXPECT_EQ(Load(home.WriteFile("part.bmp", "PU0,0;PD40,0;")), PlotLoadStatus::Loaded);
+    ASSERT_EQ(state.g_CurPlot.m_List.size(), 1u);
+    EXPECT_EQ(state.g_CurPlot.m_List[0].m_nType, kElementImage);
+    EXPECT_EQ(state.g_CurPlot.m_List[0].m_Image.m_nWidth, 0);
+    EXPECT_TRUE(prompt.ids.empty());
     EXPECT_TRUE(prompt.texts.empty());
-    EXPECT_EQ(LoadText(5800, Language::English),
-              "Opening BMP pictures (contour recognition) is not supported yet.");
-    EXPECT_EQ(LoadText(5800, Language::Chinese), "暂不支持打开 BMP 图片（轮廓识别）。");
 }
 
 TEST_F(PlotLoaderTest, MissingFileReports4090AndLeavesAnEmptyPlotWithoutFrame) {
