@@ -7,8 +7,11 @@
 //   bench_cli_raster --benchmark_filter='metres:20/png:0'
 //
 // The reported time is the wall time of the vantorel-cli run. Counters: the hp2xx run's
-// wall time, the speed-up (hp2xx time / vantorel-cli time), and the peak resident memory
-// of each program (the child's maximum resident set size), over three iterations.
+// wall time, the speed-up (hp2xx wall time / vantorel-cli wall time), the CPU time (user
+// + system) of both, which a shared machine disturbs less than the wall time, and the
+// peak resident memory of each program (the child's maximum resident set size), over
+// three iterations. Note that hp2xx without -w/-h draws the marker scaled to its
+// default 200 mm picture, while the raster command renders every dot of the print.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -77,7 +80,10 @@ void WriteMarker(const fs::path& file, int metres) {
             for (int k = 0; k <= 24; ++k) {
                 const double a = 2 * std::numbers::pi * (k % 24) / 24;
                 const double f = wave(rng);
-                out << (k == 0 ? "PU" : k == 1 ? ";PD" : ",") << std::lround(cx + f * rx * std::cos(a)) << ','
+                out << (k == 0   ? "PU"
+                        : k == 1 ? ";PD"
+                                 : ",")
+                    << std::lround(cx + f * rx * std::cos(a)) << ','
                     << std::lround(cy + f * ry * std::sin(a));
             }
             out << ";\n";
@@ -91,6 +97,7 @@ void WriteMarker(const fs::path& file, int metres) {
 
 struct ChildRun {
     double seconds = 0;
+    double cpuSeconds = 0;  ///< user + system time of the child
     double peakMB = 0;
     int status = -1;
 };
@@ -123,6 +130,8 @@ ChildRun RunChild(const std::vector<std::string>& args, const fs::path& cwd, con
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return run;
 }
 
@@ -143,18 +152,20 @@ void BM_RasterCommand(benchmark::State& state) {
     ChildRun hp2xx;
     double cliSeconds = 0;
     double hp2xxSeconds = 0;
+    double cliCpu = 0;
+    double hp2xxCpu = 0;
     double cliPeak = 0;
     double hp2xxPeak = 0;
     for (auto _ : state) {
         const fs::path out = scratch.path() / "out";
-        std::vector<std::string> args = {VANTOREL_CLI_EXE, "raster", marker.string(), "--out",
-                                         out.string(),     "--line-width", "2"};
+        std::vector<std::string> args = {VANTOREL_CLI_EXE, "raster", marker.string(), "--out", out.string(),
+                                         "--line-width",   "2"};
         if (png) {
             args.push_back("--png");
         }
         cli = RunChild(args, scratch.path(), home);
-        hp2xx = RunChild({VANTOREL_HP2XX, "-m", "pbm", "-d", "300", "-D", "200", marker.string()}, scratch.path(),
-                         home);
+        hp2xx = RunChild({VANTOREL_HP2XX, "-m", "pbm", "-d", "300", "-D", "200", marker.string()},
+                         scratch.path(), home);
         if (!Succeeded(cli) || !Succeeded(hp2xx)) {
             state.SkipWithError(!Succeeded(cli) ? "vantorel-cli raster failed" : "hp2xx failed");
             break;
@@ -162,6 +173,8 @@ void BM_RasterCommand(benchmark::State& state) {
         state.SetIterationTime(cli.seconds);
         cliSeconds += cli.seconds;
         hp2xxSeconds += hp2xx.seconds;
+        cliCpu += cli.cpuSeconds;
+        hp2xxCpu += hp2xx.cpuSeconds;
         cliPeak = std::max(cliPeak, cli.peakMB);
         hp2xxPeak = std::max(hp2xxPeak, hp2xx.peakMB);
         fs::remove_all(out);
@@ -170,6 +183,8 @@ void BM_RasterCommand(benchmark::State& state) {
     const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["hp2xx_s"] = hp2xxSeconds / iterations;
     state.counters["speedup"] = cliSeconds > 0 ? hp2xxSeconds / cliSeconds : 0.0;
+    state.counters["cpu_s"] = cliCpu / iterations;
+    state.counters["hp2xx_cpu_s"] = hp2xxCpu / iterations;
     state.counters["peak_MB"] = cliPeak;
     state.counters["hp2xx_peak_MB"] = hp2xxPeak;
     state.counters["marker_MB"] = static_cast<double>(fs::file_size(marker)) / (1024.0 * 1024.0);
