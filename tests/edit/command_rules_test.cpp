@@ -1,4 +1,5 @@
-// Guards the update rules of the menus and tool bars: what is enabled and checked for which flags and settings.
+// Guards the update rules of the menus and tool bars: what is enabled and checked for which flags and
+// settings.
 #include "edit/command_rules.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnableRule, EditEnablesEveryEditingCommandAndNoneBefore) {
-    const int editing[] = {cmd::kSelect,        cmd::kFrameSelect, cmd::kZoomIn,   cmd::kZoomOut,
-                           cmd::kUndo,          cmd::kRotate,      cmd::kCuttingPath, cmd::kMerge,
-                           cmd::kTrim,          cmd::kDeleteSegment, cmd::kRadiusOffset, cmd::kPenNumber,
-                           cmd::kArrange,       cmd::kContour,     cmd::kDrag,     cmd::kShowOrder};
+    const int editing[] = {cmd::kSelect,  cmd::kFrameSelect,   cmd::kZoomIn,       cmd::kZoomOut,
+                           cmd::kUndo,    cmd::kRotate,        cmd::kCuttingPath,  cmd::kMerge,
+                           cmd::kTrim,    cmd::kDeleteSegment, cmd::kRadiusOffset, cmd::kPenNumber,
+                           cmd::kArrange, cmd::kContour,       cmd::kDrag,         cmd::kShowOrder};
     for (int id : editing) {
         EXPECT_FALSE(CommandStateFor(id, ContextFor(Situation::PlotLoaded)).enabled) << id;
         EXPECT_TRUE(CommandStateFor(id, ContextFor(Situation::Editing)).enabled) << id;

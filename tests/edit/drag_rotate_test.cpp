@@ -1,4 +1,5 @@
-// Guards dragging and rotating with the mouse: refused at the negative edge, pen 0 kept, rotation from the snapshot.
+// Guards dragging and rotating with the mouse: refused at the negative edge, pen 0 kept, rotation from the
+// snapshot.
 #include "edit/drag_rotate.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DragRow{"WholePlotPastTopRefused", false, {0, -101}, false, {100, 100}, {1000, 1000}},
                       DragRow{"SelectionOnly", true, {-900, 5}, true, {100, 100}, {100, 1005}},
                       // Element 0 still holds the rectangle's left at 100: the selection may pass it.
-                      DragRow{"SelectionPastTheEdgeRefused", true, {-1001, 0}, false, {100, 100}, {1000, 1000}}),
+                      DragRow{
+                          "SelectionPastTheEdgeRefused", true, {-1001, 0}, false, {100, 100}, {1000, 1000}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Drag, Pen0ElementsStayWhenThePlotMoves) {

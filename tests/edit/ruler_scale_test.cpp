@@ -23,20 +23,19 @@ TEST_P(Intervals, FollowTheScale) {
     EXPECT_DOUBLE_EQ(r.minor, r.major / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, Intervals,
-    ::testing::Values(
-        // g = 37.8: e = 3.78 -> 40 mm.
-        IntervalRow{"OnePixelPerMm", 1.0, 37.8, 40.0},
-        // g = 3.78 -> doubled 7.56 (8), 15.12 (15): e = 1.512 -> 20 mm.
-        IntervalRow{"TenPixelsPerMm", 10.0, 37.8, 20.0},
-        // g = 378: e = 37.8 -> 380 mm.
-        IntervalRow{"FitOfALongMarker", 0.1, 37.8, 380.0},
-        // g = 0.378 doubled to 12.1: e = 1.21 -> 10 mm.
-        IntervalRow{"HundredPixelsPerMm", 100.0, 37.8, 10.0},
-        // g exactly 9.5 rounds to 10: no doubling, e = 0.95 -> 10 mm.
-        IntervalRow{"HalfRoundsUp", 4.0, 38.0, 10.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, Intervals,
+                         ::testing::Values(
+                             // g = 37.8: e = 3.78 -> 40 mm.
+                             IntervalRow{"OnePixelPerMm", 1.0, 37.8, 40.0},
+                             // g = 3.78 -> doubled 7.56 (8), 15.12 (15): e = 1.512 -> 20 mm.
+                             IntervalRow{"TenPixelsPerMm", 10.0, 37.8, 20.0},
+                             // g = 378: e = 37.8 -> 380 mm.
+                             IntervalRow{"FitOfALongMarker", 0.1, 37.8, 380.0},
+                             // g = 0.378 doubled to 12.1: e = 1.21 -> 10 mm.
+                             IntervalRow{"HundredPixelsPerMm", 100.0, 37.8, 10.0},
+                             // g exactly 9.5 rounds to 10: no doubling, e = 0.95 -> 10 mm.
+                             IntervalRow{"HalfRoundsUp", 4.0, 38.0, 10.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ticks, LengthsAndLabelsAlongTheHorizontalRuler) {
     RulerIntervals r;  // 10 mm, 5 mm, 1 mm

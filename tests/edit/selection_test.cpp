@@ -1,4 +1,5 @@
-// Guards click and frame selection, the undo snapshots they take, the list kept in step with the flags, and numbering.
+// Guards click and frame selection, the undo snapshots they take, the list kept in step with the flags, and
+// numbering.
 #include "edit/selection.h"
 
 #include <gtest/gtest.h>

@@ -73,7 +73,8 @@ TEST_P(Zoom, StepsWithTheFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Zoom,
-                         ::testing::Values(ZoomRow{"InFromOne", 1.0, 0.1, 1.1}, ZoomRow{"OutFromOne", 1.0, -0.1, 0.9},
+                         ::testing::Values(ZoomRow{"InFromOne", 1.0, 0.1, 1.1},
+                                           ZoomRow{"OutFromOne", 1.0, -0.1, 0.9},
                                            ZoomRow{"OutFrom015GivesTheFloor", 0.15, -0.1, 0.1},
                                            ZoomRow{"OutAtTheFloorStays", 0.1, -0.1, 0.1},
                                            ZoomRow{"NoUpperLimit", 500.0, 0.1, 500.1},
@@ -107,7 +108,8 @@ TEST_P(Wheel, KeepsThePlotPointUnderThePointer) {
 INSTANTIATE_TEST_SUITE_P(Rows, Wheel,
                          ::testing::Values(WheelRow{"NotchForward", 1.0, 120, 600, 400, 3000, 500, 1.1},
                                            WheelRow{"NotchBackward", 2.0, -120, 333, 217, 9000, 1200, 1.9},
-                                           WheelRow{"ThreeNotchesAtHighZoom", 10.0, 360, 17, 790, 100000, 9000, 10.3},
+                                           WheelRow{"ThreeNotchesAtHighZoom", 10.0, 360, 17, 790, 100000,
+                                                    9000, 10.3},
                                            WheelRow{"HalfNotch", 5.0, 60, 800, 100, 40000, 3000, 5.05}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -134,18 +136,31 @@ struct FitRow {
 
 class Fit : public ::testing::TestWithParam<FitRow> {};
 
-TEST_P(Fit, NeverEnlarges) {
-    EXPECT_NEAR(FitZoom(GetParam().plot, GetParam().client), GetParam().zoom, 1e-9);
+TEST_P(Fit, NeverEnlargesAndLeavesNoScrolling) {
+    const FitRow& row = GetParam();
+    const double zoom = FitZoom(row.plot, row.client);
+    EXPECT_NEAR(zoom, row.zoom, 1e-9);
+    EXPECT_LE(zoom, 1.0);
+    if (row.client.width > 2 * g_nMarginX && row.client.height > 2 * g_nMarginY) {
+        ViewGeometry v;
+        v.g_dZoomX = v.g_dZoomY = zoom;
+        const PixelSize area = ScrollAreaSize(row.plot, v, true);
+        EXPECT_LE(area.width, row.client.width);
+        EXPECT_LE(area.height, row.client.height);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Fit,
     ::testing::Values(FitRow{"SmallPlotKeepsOne", {0, 0, 4001, 4000}, {1000, 800}, 1.0},
-                      // W = 4000/40 + 0.5 + 200 = 300.5 -> 300 > 200: 200/300.
-                      FitRow{"WiderThanTheWindow", {0, 0, 4001, 400}, {200, 800}, 200.0 / 300.0},
-                      // H = 72000/40 + 0.5 + 200 = 2000.5 -> 2000; W = 20200: x rules.
-                      FitRow{"LongMarker", {0, 0, 800001, 72000}, {1920, 1080}, 1920.0 / 20200.0},
-                      FitRow{"TallPlot", {0, 0, 401, 40000}, {1000, 600}, 600.0 / 1200.0},
+                      FitRow{"ExactlyTheWindowKeepsOne", {0, 0, 32001, 24000}, {1000, 800}, 1.0},
+                      // 1000.5 mm of plot into 400 - 200 px.
+                      FitRow{"WiderThanTheWindow", {0, 0, 40001, 400}, {400, 800}, 200.0 / 1000.5},
+                      // 20 m into 1920 - 200 px; the height would allow more.
+                      FitRow{"LongMarker", {0, 0, 800001, 72000}, {1920, 1080}, 1720.0 / 20000.5},
+                      FitRow{"TallPlot", {0, 0, 401, 40000}, {1000, 600}, 400.0 / 1000.5},
+                      // No room beside the margins: plot and margins scale together.
+                      FitRow{"WindowNarrowerThanTheMargins", {0, 0, 4001, 400}, {150, 800}, 150.0 / 300.0},
                       FitRow{"HiddenWindow", {0, 0, 400001, 40000}, {0, 0}, 1.0}),
     [](const auto& info) { return std::string(info.param.name); });
 

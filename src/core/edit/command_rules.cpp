@@ -57,33 +57,49 @@ bool PrintSettingsApply(int machineType) {
         case 1:
         case 3:
         case 6:
-        case 8: return true;
-        default: return false;
+        case 8:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool Enabled(Enable rule, const CommandContext& c) {
     switch (rule) {
-        case Enable::Always: return true;
-        case Enable::Never: return false;
-        case Enable::HaveFile: return c.flags.m_bHaveFile;
-        case Enable::HaveFileNotEditing: return c.flags.m_bHaveFile && !c.flags.m_bEditMode;
-        case Enable::EditMode: return c.flags.m_bEditMode;
-        case Enable::PrintMachine: return PrintSettingsApply(c.g_nMachineType);
+        case Enable::Always:
+            return true;
+        case Enable::Never:
+            return false;
+        case Enable::HaveFile:
+            return c.flags.m_bHaveFile;
+        case Enable::HaveFileNotEditing:
+            return c.flags.m_bHaveFile && !c.flags.m_bEditMode;
+        case Enable::EditMode:
+            return c.flags.m_bEditMode;
+        case Enable::PrintMachine:
+            return PrintSettingsApply(c.g_nMachineType);
     }
     return true;
 }
 
 bool Checked(Check rule, int id, const CommandContext& c) {
     switch (rule) {
-        case Check::Never: return false;
-        case Check::Always: return true;
-        case Check::Mode: return ModeOfCommand(id) == c.flags.ActiveMode() && ModeOfCommand(id) != EditMode::None;
-        case Check::ShowOrder: return c.g_bShowOrder;
-        case Check::Usb: return c.g_nCommunicateMode == 0;
-        case Check::Lan: return c.g_nCommunicateMode == 1;
-        case Check::Chinese: return c.g_nLanguage == 0;
-        case Check::English: return c.g_nLanguage == 1;
+        case Check::Never:
+            return false;
+        case Check::Always:
+            return true;
+        case Check::Mode:
+            return ModeOfCommand(id) == c.flags.ActiveMode() && ModeOfCommand(id) != EditMode::None;
+        case Check::ShowOrder:
+            return c.g_bShowOrder;
+        case Check::Usb:
+            return c.g_nCommunicateMode == 0;
+        case Check::Lan:
+            return c.g_nCommunicateMode == 1;
+        case Check::Chinese:
+            return c.g_nLanguage == 0;
+        case Check::English:
+            return c.g_nLanguage == 1;
     }
     return false;
 }

@@ -18,27 +18,52 @@ void EditFlags::ClearModes() {
 void EditFlags::SetMode(EditMode mode) {
     ClearModes();
     switch (mode) {
-        case EditMode::None: break;
-        case EditMode::Select: m_bSelectMode = true; break;
-        case EditMode::FrameSelect: m_bFrameSelectMode = true; break;
-        case EditMode::ZoomIn: m_bZoomInMode = true; break;
-        case EditMode::ZoomOut: m_bZoomOutMode = true; break;
-        case EditMode::Rotate: m_bRotateMode = true; break;
-        case EditMode::Delete: m_bDeleteMode = true; break;
-        case EditMode::Trim: m_bTrimMode = true; break;
-        case EditMode::Drag: m_bDragMode = true; break;
+        case EditMode::None:
+            break;
+        case EditMode::Select:
+            m_bSelectMode = true;
+            break;
+        case EditMode::FrameSelect:
+            m_bFrameSelectMode = true;
+            break;
+        case EditMode::ZoomIn:
+            m_bZoomInMode = true;
+            break;
+        case EditMode::ZoomOut:
+            m_bZoomOutMode = true;
+            break;
+        case EditMode::Rotate:
+            m_bRotateMode = true;
+            break;
+        case EditMode::Delete:
+            m_bDeleteMode = true;
+            break;
+        case EditMode::Trim:
+            m_bTrimMode = true;
+            break;
+        case EditMode::Drag:
+            m_bDragMode = true;
+            break;
     }
 }
 
 EditMode EditFlags::ActiveMode() const {
-    if (m_bSelectMode) return EditMode::Select;
-    if (m_bFrameSelectMode) return EditMode::FrameSelect;
-    if (m_bZoomInMode) return EditMode::ZoomIn;
-    if (m_bZoomOutMode) return EditMode::ZoomOut;
-    if (m_bRotateMode) return EditMode::Rotate;
-    if (m_bDeleteMode) return EditMode::Delete;
-    if (m_bTrimMode) return EditMode::Trim;
-    if (m_bDragMode) return EditMode::Drag;
+    if (m_bSelectMode)
+        return EditMode::Select;
+    if (m_bFrameSelectMode)
+        return EditMode::FrameSelect;
+    if (m_bZoomInMode)
+        return EditMode::ZoomIn;
+    if (m_bZoomOutMode)
+        return EditMode::ZoomOut;
+    if (m_bRotateMode)
+        return EditMode::Rotate;
+    if (m_bDeleteMode)
+        return EditMode::Delete;
+    if (m_bTrimMode)
+        return EditMode::Trim;
+    if (m_bDragMode)
+        return EditMode::Drag;
     return EditMode::None;
 }
 
@@ -50,15 +75,24 @@ void EditFlags::ResetForOpen() {
 
 EditMode ModeOfCommand(int commandId) {
     switch (commandId) {
-        case cmd::kSelect: return EditMode::Select;
-        case cmd::kFrameSelect: return EditMode::FrameSelect;
-        case cmd::kZoomIn: return EditMode::ZoomIn;
-        case cmd::kZoomOut: return EditMode::ZoomOut;
-        case cmd::kRotate: return EditMode::Rotate;
-        case cmd::kTrim: return EditMode::Trim;
-        case cmd::kDeleteSegment: return EditMode::Delete;
-        case cmd::kDrag: return EditMode::Drag;
-        default: return EditMode::None;
+        case cmd::kSelect:
+            return EditMode::Select;
+        case cmd::kFrameSelect:
+            return EditMode::FrameSelect;
+        case cmd::kZoomIn:
+            return EditMode::ZoomIn;
+        case cmd::kZoomOut:
+            return EditMode::ZoomOut;
+        case cmd::kRotate:
+            return EditMode::Rotate;
+        case cmd::kTrim:
+            return EditMode::Trim;
+        case cmd::kDeleteSegment:
+            return EditMode::Delete;
+        case cmd::kDrag:
+            return EditMode::Drag;
+        default:
+            return EditMode::None;
     }
 }
 
@@ -71,8 +105,10 @@ bool CommandClearsModes(int commandId) {
         case cmd::kPenNumber:
         case cmd::kContour:
         case cmd::kOpen:
-        case cmd::kOpenBitmap: return true;
-        default: return false;
+        case cmd::kOpenBitmap:
+            return true;
+        default:
+            return false;
     }
 }
 

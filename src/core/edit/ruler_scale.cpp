@@ -38,8 +38,8 @@ RulerIntervals ComputeRulerIntervals(double unitsPerPixel, double pixelsPerCm) {
     return out;
 }
 
-std::vector<RulerTick> RulerTicks(double first, double last, const RulerIntervals& intervals, bool negateLabels,
-                                  std::size_t maxTicks) {
+std::vector<RulerTick> RulerTicks(double first, double last, const RulerIntervals& intervals,
+                                  bool negateLabels, std::size_t maxTicks) {
     std::vector<RulerTick> ticks;
     if (!(intervals.minor > 0.0) || !(last >= first)) {
         return ticks;

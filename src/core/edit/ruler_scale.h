@@ -35,7 +35,7 @@ struct RulerTick {
 /// `last`, 8 px at multiples of the major interval, 6 px at multiples of the medium
 /// one, else 3 px (within 0.001). `negateLabels` for the vertical ruler, which counts
 /// upwards. At most `maxTicks` ticks (a guard against absurd ranges).
-std::vector<RulerTick> RulerTicks(double first, double last, const RulerIntervals& intervals, bool negateLabels,
-                                  std::size_t maxTicks = 100000);
+std::vector<RulerTick> RulerTicks(double first, double last, const RulerIntervals& intervals,
+                                  bool negateLabels, std::size_t maxTicks = 100000);
 
 }  // namespace vantorel

@@ -56,7 +56,8 @@ double ViewGeometry::HorizontalRulerOrigin() const {
 }
 
 double ViewGeometry::VerticalRulerOrigin() const {
-    return (static_cast<double>(scrollY - g_nMarginY) * kUnitsPerMillimetre - static_cast<double>(bottom) * g_dZoomY) /
+    return (static_cast<double>(scrollY - g_nMarginY) * kUnitsPerMillimetre -
+            static_cast<double>(bottom) * g_dZoomY) /
            g_dZoomY;
 }
 
@@ -91,7 +92,8 @@ void ZoomBy(ViewGeometry& view, double delta) {
     view.g_dZoomY = kMinZoom;
 }
 
-void WheelZoom(ViewGeometry& view, const CRect& plotRect, int wheelDelta, PixelPoint mouse, PixelSize client) {
+void WheelZoom(ViewGeometry& view, const CRect& plotRect, int wheelDelta, PixelPoint mouse,
+               PixelSize client) {
     // The point under the pointer in millimetres of the scroll area, kept unrounded so
     // that it stays within a pixel of the pointer at every zoom.
     const double mx = static_cast<double>(mouse.x + view.scrollX - g_nMarginX) / view.g_dZoomX;
@@ -109,10 +111,25 @@ double FitZoom(const CRect& plotRect, PixelSize client, double scale) {
     if (client.width <= 0 || client.height <= 0) {
         return 1.0;  // no client area yet (a hidden window): nothing to fit into
     }
-    const double w = std::trunc((plotRect.right - 1) / scale + 0.5 + 2.0 * g_nMarginX);
-    const double h = std::trunc(plotRect.bottom / scale + 0.5 + 2.0 * g_nMarginY);
-    const double zx = (w > static_cast<double>(client.width) && w > 0) ? static_cast<double>(client.width) / w : 1.0;
-    const double zy = (h > static_cast<double>(client.height) && h > 0) ? static_cast<double>(client.height) / h : 1.0;
+    // The plot and its margins at zoom 1.
+    const double plotW = (plotRect.right - 1) / scale + 0.5;
+    const double plotH = plotRect.bottom / scale + 0.5;
+    const double w = std::trunc(plotW + 2.0 * g_nMarginX);
+    const double h = std::trunc(plotH + 2.0 * g_nMarginY);
+    // The margins keep their pixels at every zoom, so only the plot is scaled into what
+    // they leave of the client area; a client no wider than the margins falls back to
+    // scaling plot and margins together.
+    const auto fit = [](double whole, double plot, double margins, double available) {
+        if (whole <= available) {
+            return 1.0;
+        }
+        if (available > margins && plot > 0) {
+            return (available - margins) / plot;
+        }
+        return available / whole;
+    };
+    const double zx = fit(w, plotW, 2.0 * g_nMarginX, static_cast<double>(client.width));
+    const double zy = fit(h, plotH, 2.0 * g_nMarginY, static_cast<double>(client.height));
     return std::min(zx, zy);
 }
 

@@ -11,9 +11,9 @@
 
 namespace vantorel {
 
-inline constexpr int g_nMarginX = 100;  ///< pixels left and right of the plot
-inline constexpr int g_nMarginY = 100;  ///< pixels above and below the plot
-inline constexpr double kMinZoom = 0.1;  ///< pixels per millimetre, the zoom floor
+inline constexpr int g_nMarginX = 100;    ///< pixels left and right of the plot
+inline constexpr int g_nMarginY = 100;    ///< pixels above and below the plot
+inline constexpr double kMinZoom = 0.1;   ///< pixels per millimetre, the zoom floor
 inline constexpr double kZoomStep = 0.1;  ///< one zoom command or one wheel notch
 /// Scroll sizes never exceed this (the scroll bars take int).
 inline constexpr int64_t kMaxScrollExtent = 1'000'000'000;
@@ -38,7 +38,7 @@ struct ViewGeometry {
     double g_dZoomY = 1.0;
     int64_t scrollX = 0;
     int64_t scrollY = 0;
-    int32_t bottom = 0;  ///< B: bottom edge of the plot rectangle (largest y + 1)
+    int32_t bottom = 0;   ///< B: bottom edge of the plot rectangle (largest y + 1)
     double scale = 40.0;  ///< plot units per millimetre
 
     /// Plot point to scroll-area pixel: margin + zoom * (x / scale) + 0.5, truncated;
@@ -81,7 +81,9 @@ void ZoomBy(ViewGeometry& view, double delta);
 void WheelZoom(ViewGeometry& view, const CRect& plotRect, int wheelDelta, PixelPoint mouse, PixelSize client);
 
 /// The zoom after loading: the plot with its margins fits the client area, and a
-/// plot smaller than the client keeps zoom 1.0 (fitting never enlarges).
+/// plot smaller than the client keeps zoom 1.0 (fitting never enlarges). The margins
+/// stay 100 pixels at every zoom, so the plot is scaled into the client area less the
+/// margins (the scroll area then fits without scroll bars).
 double FitZoom(const CRect& plotRect, PixelSize client, double scale = 40.0);
 
 }  // namespace vantorel
