@@ -3,10 +3,14 @@
 
 #include "interface_language.h"
 #include "main_window.h"
+#include "program_options.h"
 #include "qt_user_prompt.h"
 #include "settings/startup.h"
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = vantorel::AnswerInfoOptions(argc, argv)) {
+        return *exitCode;  // --help or --version: no window, no display needed
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
 

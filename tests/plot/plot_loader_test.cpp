@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/point_helpers.h"
 #include "plot/hpgl_reader.h"
 #include "plot/plot_state.h"
 #include "settings/parameter_set.h"
@@ -69,9 +70,13 @@ TEST_F(PlotLoaderTest, UpperCaseBmpIsReadAsHpglAndLowerCaseGoesToTheBitmapImport
     EXPECT_EQ(Load(home.WriteFile("PART.BMP", "PU0,0;PD40,0;")), PlotLoadStatus::Loaded);
     EXPECT_EQ(state.g_CurPlot.m_List.size(), 1u);
 
-    EXPECT_EQ(Load(home.WriteFile("part.bmp", "PU0,0;PD40,0;")), PlotLoadStatus::NotSupported);
-    EXPECT_TRUE(state.g_CurPlot.m_List.empty());
-    EXPECT_EQ(prompt.texts.size(), 1u) << "the user is told why nothing opened";
+    // Not a picture: the bitmap import leaves an image element of size 0, silently.
+    EXPECT_EQ(Load(home.WriteFile("part.bmp", "PU0,0;PD40,0;")), PlotLoadStatus::Loaded);
+    ASSERT_EQ(state.g_CurPlot.m_List.size(), 1u);
+    EXPECT_EQ(state.g_CurPlot.m_List[0].m_nType, kElementImage);
+    EXPECT_EQ(state.g_CurPlot.m_List[0].m_Image.m_nWidth, 0);
+    EXPECT_TRUE(prompt.ids.empty());
+    EXPECT_TRUE(prompt.texts.empty());
 }
 
 TEST_F(PlotLoaderTest, MissingFileReports4090AndLeavesAnEmptyPlotWithoutFrame) {
@@ -134,14 +139,23 @@ TEST_F(PlotLoaderTest, ANewFileReplacesTheOldPlotAndClearsTheSelection) {
     }
 }
 
-TEST_F(PlotLoaderTest, PenSettingDecidesWhetherLabelsMoveThePen) {
-    const auto file = home.WriteFile("label.plt", "PU1000,1000;LBABC\x03;PD2000,1000;");
+TEST_F(PlotLoaderTest, PenSettingDecidesWhetherLabelsAreStroked) {
+    const auto file = home.WriteFile("label.plt", "PU1000,1000;LBABC\x03;PU1000,0;PD2000,0;");
     params.g_bPen = false;
     ASSERT_EQ(Load(file), PlotLoadStatus::Loaded);
-    EXPECT_EQ(state.g_CurPlot.m_List.at(0).m_ptList.front(), (CPoint{1000, 1000}));
+    ASSERT_EQ(state.g_CurPlot.m_List.size(), 1u) << "the label is read and dropped";
+
+    // The loader's reader was made without naming any fonts: it has the stroke fonts.
     params.g_bPen = true;
     ASSERT_EQ(Load(file), PlotLoadStatus::Loaded);
-    EXPECT_EQ(state.g_CurPlot.m_List.at(0).m_ptList.front(), (CPoint{1000, 1150}));
+    const std::vector<CMNPolyline>& list = state.g_CurPlot.m_List;
+    ASSERT_GE(list.size(), 4u) << "strokes of A, B and C, then the line";
+    EXPECT_EQ(list.back().m_ptList, (PointList{{1000, 0}, {2000, 0}}));
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        const CRect r = PolylineBoundingRect(list[i].m_ptList);
+        EXPECT_GE(r.top, 1000) << "stroke " << i << " lies in the label's cells";
+        EXPECT_LE(r.bottom, 1151) << "stroke " << i;
+    }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
-// vantorel-cli: the headless front end of the core (dump, and more subcommands to come).
+// vantorel-cli: the headless front end of the core, one subcommand per task.
 
 #include <CLI/CLI.hpp>
 
 #include "cli_command.h"
+#include "core_version.h"
 
 int main(int argc, char** argv) {
     using namespace vantorel::cli;
-    CLI::App app{"Vantorel command-line tool"};
+    CLI::App app{
+        "Vantorel command-line tool: reads, converts and sends plot files with the program's settings"};
+    app.set_version_flag("-V,--version", std::string("vantorel-cli ") + vantorel::coreVersion());
     app.require_subcommand(1);
     int exitCode = kExitOk;
 #define VANTOREL_CLI_COMMAND(name) AddCommand_##name(app, exitCode);

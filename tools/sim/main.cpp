@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "core_version.h"
 #include "sim_para.h"
 #include "simulator.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     std::string paraFile;
 
     CLI::App app{"vantorel-sim: a simulated cutting machine or plotter on TCP for Vantorel"};
+    app.set_version_flag("-V,--version", std::string("vantorel-sim ") + coreVersion());
     app.add_option("--bind", options.bindAddress, "IPv4 address to listen on")->capture_default_str();
     app.add_option("--port", options.port, "TCP port; 0 picks a free one")->capture_default_str();
     app.add_option("--out", options.outDir, "folder for the records (created when missing)")->required();
