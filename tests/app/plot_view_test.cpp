@@ -182,6 +182,7 @@ private slots:
         QTest::addColumn<QRect>("window");
         QTest::newRow("zoom 2, middle") << 2.0 << false << 0 << QRect(137, 91, 160, 120);
         QTest::newRow("zoom 2, dashed pen 1, edge") << 2.0 << false << 1 << QRect(0, 0, 233, 140);
+        QTest::newRow("zoom 0.3, one-pixel steps") << 0.3 << false << 0 << QRect(113, 107, 41, 29);
         QTest::newRow("zoom 5, dash-dot, off-centre") << 5.0 << false << 3 << QRect(733, 419, 211, 163);
         QTest::newRow("zoom 3.3, order numbers") << 3.3 << true << 0 << QRect(301, 207, 250, 190);
         QTest::newRow("zoom 1, dotted, window past the end")
