@@ -220,7 +220,8 @@ void MainWindow::refreshStatus() {
                 .arg(mm);
     if (m_view->pointer().inside) {
         const CPoint at = m_view->pointerPlotPosition();
-        pane += QStringLiteral("(%1%2 * %3%4)").arg(at.x / kUnitsPerMM).arg(mm).arg(at.y / kUnitsPerMM).arg(mm);
+        pane +=
+            QStringLiteral("(%1%2 * %3%4)").arg(at.x / kUnitsPerMM).arg(mm).arg(at.y / kUnitsPerMM).arg(mm);
     }
     m_textPane->setText(pane);
 }

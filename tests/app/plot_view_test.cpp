@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -311,6 +312,17 @@ private slots:
         // 10 px right = 200 units, 5 px up = 100 units; the pen-0 frame stays.
         QCOMPARE(f.state.g_CurPlot.m_List[2].m_ptList[0], (CPoint{1000, 1300}));
         QCOMPARE(f.state.g_CurPlot.m_List[0].m_ptList[1], (CPoint{8000, 0}));
+    }
+
+    void theRightButtonAsksForTheRadiusDialogOnlyWhileEditing() {
+        Fixture f(Showcase());
+        QSignalSpy asked(f.view.get(), &PlotView::compensationRequested);
+        QTest::mouseClick(f.view->viewport(), Qt::RightButton, {}, QPoint(50, 50));
+        QCOMPARE(asked.count(), 0);
+        f.edit(EditMode::Select);
+        QTest::mouseClick(f.view->viewport(), Qt::RightButton, {}, QPoint(50, 50));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(f.state.g_nUndoCount, 0);  // nothing else happens
     }
 
     void zoomInIsOneStepWhenChosen() {
