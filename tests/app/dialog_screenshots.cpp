@@ -100,6 +100,12 @@ int main(int argc, char** argv) {
             CSetPrintDlg d(params, paraFile, prompt, {});
             save(d, name("print"));
         }
+        params.g_nMachineType = 8;
+        {
+            CSetPrintDlg d(params, paraFile, prompt, {});
+            save(d, name("print-shoes"));
+        }
+        params.g_nMachineType = 0;
         {
             CSetPlotDlg d(sampleInkjet(), context());
             save(d, name("device-inkjet"));
