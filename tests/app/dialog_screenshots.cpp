@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     CPlotData plot;
     KnifeKind knife = KnifeKind::Vibrating;
 
-    for (const auto& [language, suffix] : {std::pair{Language::English, "en"}, std::pair{Language::Chinese, "zh"}}) {
+    for (const auto& [language, suffix] :
+         {std::pair{Language::English, "en"}, std::pair{Language::Chinese, "zh"}}) {
         SetInterfaceLanguage(language);
         auto name = [&](const char* base) { return out + QStringLiteral("/%1-%2.png").arg(base, suffix); };
         ParameterSet params;
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
             CSetPlotDlg d(sampleInkjet(), context());
             save(d, name("device-inkjet"));
         }
-        for (const auto& [type, base] : {std::pair{3, "device-cutter"}, std::pair{8, "device-cutter-shoes"}}) {
+        for (const auto& [type, base] :
+             {std::pair{3, "device-cutter"}, std::pair{8, "device-cutter-shoes"}}) {
             params.g_nMachineType = type;
             CSetPlotCutDlg d(sampleCutter(), context());
             save(d, name(base));

@@ -1,6 +1,6 @@
 // Guards the machine type, paper and print dialogs: what OK takes and saves, what a refused field keeps, the
-// paper offsets moving the plot (pen 0 untouched, Enter applying without closing), and the print dialog on the
-// shoe cutter.
+// paper offsets moving the plot (pen 0 untouched, Enter applying without closing), and the print dialog on
+// the shoe cutter.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -156,7 +156,8 @@ private slots:
             dialog.accept();
         }
         QVERIFY(dialog.isVisible());
-        QCOMPARE(m_prompt.texts, std::vector<std::string>{"Please enter an integer between -10000 and 10000."});
+        QCOMPARE(m_prompt.texts,
+                 std::vector<std::string>{"Please enter an integer between -10000 and 10000."});
         QCOMPARE(m_params.g_nPaperOffsetX, 10);
         QCOMPARE(plot.m_List[1].m_ptList[0], (CPoint{1000, 1000}));
         QVERIFY(!std::filesystem::exists(m_file));

@@ -35,8 +35,8 @@ void runTestPrintOnWorker(LinkService& link, LinkController& controller, const T
             notConnected = PrintHeadTest(session, request.heads) == TestPrintStatus::NotConnected;
             break;
         case TestPrintRequest::Kind::Square:
-            notConnected = PrintSquareTest(session, request.lengthX, request.lengthY, controller.waitControl()) ==
-                           SquareTestStatus::NotConnected;
+            notConnected = PrintSquareTest(session, request.lengthX, request.lengthY,
+                                           controller.waitControl()) == SquareTestStatus::NotConnected;
             break;
     }
     if (notConnected) {
@@ -97,8 +97,9 @@ TestPrintSender MakeTestPrintSender(LinkService& link, IUserPrompt& prompt) {
         }
         // `done` only touches the button through a guarded pointer, so the service
         // (which outlives every dialog) is its context.
-        link.run([&link, request](LinkController& controller) { runTestPrintOnWorker(link, controller, request); },
-                 &link, std::move(done));
+        link.run(
+            [&link, request](LinkController& controller) { runTestPrintOnWorker(link, controller, request); },
+            &link, std::move(done));
     };
 }
 

@@ -85,7 +85,8 @@ InkBoxes::InkBoxes(int boxes, ParameterSet& params, InkCounters* ink, std::files
         const auto i = static_cast<std::size_t>(box);
         m_percent[i] = new QLineEdit(parent);
         m_percent[i]->setReadOnly(true);
-        m_percent[i]->setMaximumWidth(m_percent[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+        m_percent[i]->setMaximumWidth(m_percent[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")) +
+                                      16);
         m_percent[i]->setText(QString::number(InkPercent(counter(box))));
         m_unit[i] = new QLabel(uiText(kTextPercent), parent);
         m_replace[i] = new QPushButton(uiText(kTextReplace), parent);

@@ -68,8 +68,8 @@ class InkBoxes : public QObject {
 
 public:
     /// `saveAtOnce`: a refill also writes the counters (`SaveInkBoxes`).
-    InkBoxes(int boxes, ParameterSet& params, InkCounters* ink, std::filesystem::path paraFile, bool saveAtOnce,
-             QWidget* parent);
+    InkBoxes(int boxes, ParameterSet& params, InkCounters* ink, std::filesystem::path paraFile,
+             bool saveAtOnce, QWidget* parent);
 
     /// Adds box b's field, "%" and button to row `row + b` of `grid`, columns 1..3.
     void addTo(QGridLayout* grid, int row);

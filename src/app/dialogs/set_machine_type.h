@@ -20,7 +20,9 @@ class CSetMachineType final : public QDialog {
 public:
     CSetMachineType(ParameterSet& params, std::filesystem::path paraFile, QWidget* parent = nullptr);
 
-    QRadioButton* typeButton(int machineType) const { return m_buttons[static_cast<std::size_t>(machineType)]; }
+    QRadioButton* typeButton(int machineType) const {
+        return m_buttons[static_cast<std::size_t>(machineType)];
+    }
 
 public slots:
     void accept() override;

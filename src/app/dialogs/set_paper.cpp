@@ -43,8 +43,8 @@ void addFieldRow(QGridLayout* grid, int row, int textId, QLineEdit* edit) {
 
 }  // namespace
 
-CSetPaper::CSetPaper(ParameterSet& params, std::filesystem::path paraFile, CPlotData& plot, IUserPrompt& prompt,
-                     std::function<void()> repaint, QWidget* parent)
+CSetPaper::CSetPaper(ParameterSet& params, std::filesystem::path paraFile, CPlotData& plot,
+                     IUserPrompt& prompt, std::function<void()> repaint, QWidget* parent)
     : QDialog(parent),
       m_params(params),
       m_paraFile(std::move(paraFile)),

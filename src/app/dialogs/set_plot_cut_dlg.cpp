@@ -90,7 +90,8 @@ CSetPlotCutDlg::CSetPlotCutDlg(const CutterParaBlock& block, DeviceDialogContext
     const auto table = CutterDeviceFieldRanges();
     m_parts->bindErrors(m_validator, table);
     m_parts->compensation()->bind(m_validator, table);
-    m_parts->connectTestPrints(m_validator, m_block.headCount(), {m_block.shiftError(1), m_block.shiftError(2)});
+    m_parts->connectTestPrints(m_validator, m_block.headCount(),
+                               {m_block.shiftError(1), m_block.shiftError(2)});
 
     const ParameterSet& params = m_context.params;
     m_parts->load(m_block, params);

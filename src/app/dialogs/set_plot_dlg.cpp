@@ -94,7 +94,8 @@ QWidget* CSetPlotDlg::buildLeftColumn() {
     auto* inkGrid = new QGridLayout(inkGroup);
     m_ink = new InkBoxes(4, m_context.params, m_context.ink, m_context.paraFile, false, inkGroup);
     for (int head = 0; head < 4; ++head) {
-        m_heads[static_cast<std::size_t>(head)] = new QCheckBox(uiText(kTextFirstHead + head).trimmed(), inkGroup);
+        m_heads[static_cast<std::size_t>(head)] =
+            new QCheckBox(uiText(kTextFirstHead + head).trimmed(), inkGroup);
         inkGrid->addWidget(m_heads[static_cast<std::size_t>(head)], head, 0);
     }
     m_ink->addTo(inkGrid, 0);
@@ -141,7 +142,8 @@ QWidget* CSetPlotDlg::buildRightColumn() {
     auto* spraysGrid = new QGridLayout(sprays);
     for (int i = 0; i < 3; ++i) {
         m_shift[static_cast<std::size_t>(i)] = makeNumberField(sprays);
-        addFieldRow(spraysGrid, i, uiText(kTextFirstShift + i), m_shift[static_cast<std::size_t>(i)], kTextPixel);
+        addFieldRow(spraysGrid, i, uiText(kTextFirstShift + i), m_shift[static_cast<std::size_t>(i)],
+                    kTextPixel);
     }
     for (int i = 0; i < 3; ++i) {
         m_overlap[static_cast<std::size_t>(i)] = makeNumberField(sprays);
