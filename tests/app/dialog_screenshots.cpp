@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         auto context = [&]() { return DeviceDialogContext{params, paraFile, prompt, nullptr, &knife, {}}; };
 
         {
-            CSetMachineType d(params, paraFile);
+            CSetMachineType d(params, paraFile, prompt);
             save(d, name("machine-type"));
         }
         {

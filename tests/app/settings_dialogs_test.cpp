@@ -55,7 +55,7 @@ private slots:
 
     void machineTypeOkStoresTheCheckedButton() {
         m_params.g_nMachineType = 3;
-        CSetMachineType dialog(m_params, m_file);
+        CSetMachineType dialog(m_params, m_file, m_prompt);
         QVERIFY(dialog.typeButton(3)->isChecked());
         QCOMPARE(dialog.typeButton(8)->text(), QStringLiteral("Shoes cutting machine"));
         dialog.typeButton(8)->setChecked(true);
@@ -66,11 +66,21 @@ private slots:
 
     void machineTypeCancelChangesNothing() {
         m_params.g_nMachineType = 3;
-        CSetMachineType dialog(m_params, m_file);
+        CSetMachineType dialog(m_params, m_file, m_prompt);
         dialog.typeButton(6)->setChecked(true);
         dialog.reject();
         QCOMPARE(m_params.g_nMachineType, 3);
         QVERIFY(!std::filesystem::exists(m_file));
+    }
+
+    void refusedWriteIsReported() {
+        const std::filesystem::path unwritable = m_dir->path() / "no-such-folder" / "VantorelPara.ini";
+        CSetMachineType dialog(m_params, unwritable, m_prompt);
+        dialog.typeButton(5)->setChecked(true);
+        dialog.accept();
+        QCOMPARE(m_params.g_nMachineType, 5);
+        QCOMPARE(m_prompt.ids, std::vector<int>{4090});
+        QCOMPARE(m_prompt.texts, std::vector<std::string>{unwritable.string()});
     }
 
     void paperOkMovesThePlotByOldThenNewOffsets() {

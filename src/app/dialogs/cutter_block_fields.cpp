@@ -59,7 +59,8 @@ CutterBlockFields::CutterBlockFields(DeviceDialogContext& context, QWidget* pare
     (new QVBoxLayout(m_startupGroup))->addWidget(m_autoWork);
 
     auto* inkGrid = new QGridLayout(m_inkGroup);
-    m_ink = new InkBoxes(2, m_context.params, m_context.ink, m_context.paraFile, true, m_inkGroup);
+    m_ink = new InkBoxes(2, m_context.params, m_context.ink, m_context.paraFile, m_context.prompt, true,
+                         m_inkGroup);
     for (int head = 0; head < 2; ++head) {
         m_heads[static_cast<std::size_t>(head)] =
             new QCheckBox(uiText(kTextFirstHead + head).trimmed(), m_inkGroup);

@@ -112,7 +112,7 @@ void CSetMultiCutParaDlg::accept() {
             }
         }
     }
-    SavePara(m_context.paraFile, params);
+    reportIfNotSaved(SavePara(m_context.paraFile, params), m_context.paraFile, m_context.prompt);
     QDialog::accept();
 }
 

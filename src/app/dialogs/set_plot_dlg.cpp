@@ -92,7 +92,8 @@ QWidget* CSetPlotDlg::buildLeftColumn() {
 
     auto* inkGroup = new QGroupBox(uiText(kTextInkGroup), column);
     auto* inkGrid = new QGridLayout(inkGroup);
-    m_ink = new InkBoxes(4, m_context.params, m_context.ink, m_context.paraFile, false, inkGroup);
+    m_ink = new InkBoxes(4, m_context.params, m_context.ink, m_context.paraFile, m_context.prompt, false,
+                         inkGroup);
     for (int head = 0; head < 4; ++head) {
         m_heads[static_cast<std::size_t>(head)] =
             new QCheckBox(uiText(kTextFirstHead + head).trimmed(), inkGroup);
@@ -230,7 +231,7 @@ void CSetPlotDlg::accept() {
     }
     const HeadSelection heads = InkjetHeadsFromChecks(checks, {m_block.firstHead(), m_block.headCount()});
     m_block.setHeads(heads.count, heads.first);
-    SavePara(m_context.paraFile, m_context.params);
+    reportIfNotSaved(SavePara(m_context.paraFile, m_context.params), m_context.paraFile, m_context.prompt);
     QDialog::accept();
 }
 
