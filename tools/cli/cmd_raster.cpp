@@ -312,6 +312,8 @@ int RunRaster(const RasterOptions& opt) {
     }
     std::string error;
     if (picture && !WritePrintPng(decoded, g, dir / "raster.png", error)) {
+        std::error_code removed;
+        fs::remove(dir / "raster.png", removed);  // no half-written picture left behind
         prompt.MessageText("cannot write raster.png: " + error);
         return kExitFileError;
     }
