@@ -69,9 +69,13 @@ TEST_F(PlotLoaderTest, UpperCaseBmpIsReadAsHpglAndLowerCaseGoesToTheBitmapImport
     EXPECT_EQ(Load(home.WriteFile("PART.BMP", "PU0,0;PD40,0;")), PlotLoadStatus::Loaded);
     EXPECT_EQ(state.g_CurPlot.m_List.size(), 1u);
 
-    EXPECT_EQ(Load(home.WriteFile("part.bmp", "PU0,0;PD40,0;")), PlotLoadStatus::NotSupported);
-    EXPECT_TRUE(state.g_CurPlot.m_List.empty());
-    EXPECT_EQ(prompt.texts.size(), 1u) << "the user is told why nothing opened";
+    // Not a picture: the bitmap import leaves an image element of size 0, silently.
+    EXPECT_EQ(Load(home.WriteFile("part.bmp", "PU0,0;PD40,0;")), PlotLoadStatus::Loaded);
+    ASSERT_EQ(state.g_CurPlot.m_List.size(), 1u);
+    EXPECT_EQ(state.g_CurPlot.m_List[0].m_nType, kElementImage);
+    EXPECT_EQ(state.g_CurPlot.m_List[0].m_Image.m_nWidth, 0);
+    EXPECT_TRUE(prompt.ids.empty());
+    EXPECT_TRUE(prompt.texts.empty());
 }
 
 TEST_F(PlotLoaderTest, MissingFileReports4090AndLeavesAnEmptyPlotWithoutFrame) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "plot/bitmap_import.h"
 #include "plot/hpgl_reader.h"
 #include "plot/packed_plot.h"
 #include "plot/plot_state.h"
@@ -27,13 +28,6 @@ bool HasPaperFrame(int machineType) {
     return machineType == 1 || machineType == 2 || machineType == 5 || machineType == 8;
 }
 
-/// The seam for the bitmap import of contour recognition, which arrives with its own
-/// module. Until then a picture is refused with a clear message.
-PlotLoadStatus ImportBitmap(const std::filesystem::path& /*file*/, CPlotData& /*plot*/, IUserPrompt& prompt) {
-    prompt.MessageText("Opening BMP pictures (contour recognition) is not supported yet.");
-    return PlotLoadStatus::NotSupported;
-}
-
 }  // namespace
 
 bool IsBitmapFileName(const std::filesystem::path& file) {
@@ -49,7 +43,8 @@ PlotLoadStatus LoadPlotFile(const std::filesystem::path& file, PlotState& state,
     reader.setDrawLabels(params.g_bPen);
     PlotLoadStatus status = PlotLoadStatus::Loaded;
     if (IsBitmapFileName(file)) {
-        status = ImportBitmap(file, plot, prompt);
+        // A picture that cannot be read still opens, as an image element of size 0.
+        ImportBitmap(file, plot, params.g_nPaperLength, params.g_nPaperWidth);
     } else if (IsPackedPlotFile(file)) {
         if (OpenPackedPlot(reader, file, paths.g_strSecretFile, plot, prompt) ==
             PackedReadStatus::OpenFailed) {

@@ -1,0 +1,161 @@
+#include "commands/settings_commands.h"
+
+#include <QDialog>
+
+#include "dialogs/set_machine_type.h"
+#include "dialogs/set_milling_dlg.h"
+#include "dialogs/set_multi_cut_para_dlg.h"
+#include "dialogs/set_paper.h"
+#include "dialogs/set_plot_cut_dlg.h"
+#include "dialogs/set_plot_dlg.h"
+#include "dialogs/set_print_dlg.h"
+#include "link/device_para.h"
+#include "link/link_service.h"
+#include "util/user_prompt.h"
+
+namespace vantorel {
+namespace {
+
+constexpr int kTextConnectFirst = 4098;
+constexpr int kTextWriteFailed = 4100;
+
+/// Runs one test print on the link's worker with its session.
+void runTestPrintOnWorker(LinkService& link, LinkController& controller, const TestPrintRequest& request) {
+    LinkSession session = controller.session();
+    bool notConnected = false;
+    switch (request.kind) {
+        case TestPrintRequest::Kind::Feed:
+            notConnected = PrintFeedTest(session, request.feedError) == TestPrintStatus::NotConnected;
+            break;
+        case TestPrintRequest::Kind::Bidir:
+            notConnected = PrintBidirTest(session, request.printWidth, request.bidirError) ==
+                           TestPrintStatus::NotConnected;
+            break;
+        case TestPrintRequest::Kind::Heads:
+            notConnected = PrintHeadTest(session, request.heads) == TestPrintStatus::NotConnected;
+            break;
+        case TestPrintRequest::Kind::Square:
+            notConnected = PrintSquareTest(session, request.lengthX, request.lengthY, controller.waitControl()) ==
+                           SquareTestStatus::NotConnected;
+            break;
+    }
+    if (notConnected) {
+        // The link went down after the button was pressed.
+        link.workerPrompt().Message(kTextConnectFirst);
+    }
+}
+
+/// After OK: the edited block goes to the machine on the link's worker, which stores
+/// it, sets F and N, sends it and shows 4099 / 4100; g_bAutoWork is taken there and
+/// comes back with the operation, then it is saved.
+template <typename Block>
+void writeEditedBlock(const SettingsCommandTargets& t, const Block& edited, bool autoWork, KnifeKind knife) {
+    t.params.g_bAutoWork = autoWork;
+    if (t.link == nullptr) {
+        SavePara(t.paraFile, t.params);
+        t.prompt.Message(kTextWriteFailed);
+        return;
+    }
+    LinkService* link = t.link;
+    ParameterSet* params = &t.params;
+    const std::filesystem::path paraFile = t.paraFile;
+    link->run(
+        [link, edited, autoWork, knife](LinkController& controller) {
+            link->workerDevice().knifeKind = knife;
+            LinkSession session = controller.session();
+            WriteDevicePara(session, link->workerDevice(), link->workerParams(), edited, autoWork);
+        },
+        link, [params, paraFile] { SavePara(paraFile, *params); });
+    SavePara(t.paraFile, t.params);
+}
+
+}  // namespace
+
+void OnSetMachineType(const SettingsCommandTargets& t) {
+    CSetMachineType dialog(t.params, t.paraFile, t.parent);
+    dialog.exec();
+}
+
+void OnSetPaper(const SettingsCommandTargets& t) {
+    CSetPaper dialog(t.params, t.paraFile, t.plot, t.prompt, t.repaint, t.parent);
+    dialog.exec();
+}
+
+void OnSetPrint(const SettingsCommandTargets& t) {
+    CSetPrintDlg dialog(t.params, t.paraFile, t.prompt, t.repaint, t.parent);
+    dialog.exec();
+}
+
+TestPrintSender MakeTestPrintSender(LinkService& link, IUserPrompt& prompt) {
+    return [&link, &prompt](const TestPrintRequest& request, std::function<void()> done) {
+        if (!link.connected()) {
+            prompt.Message(kTextConnectFirst);
+            if (done) {
+                done();
+            }
+            return;
+        }
+        // `done` only touches the button through a guarded pointer, so the service
+        // (which outlives every dialog) is its context.
+        link.run([&link, request](LinkController& controller) { runTestPrintOnWorker(link, controller, request); },
+                 &link, std::move(done));
+    };
+}
+
+void OnDeviceParaSettings(const SettingsCommandTargets& t) {
+    if (t.link == nullptr || !t.link->connected()) {
+        t.prompt.Message(kTextConnectFirst);
+    }
+    const DeviceParaState device = t.link != nullptr ? t.link->device() : DeviceParaState{};
+    KnifeKind knife = device.knifeKind;
+    DeviceDialogContext context{t.params, t.paraFile, t.prompt, t.ink, &knife, {}};
+    if (t.link != nullptr) {
+        context.sendTestPrint = MakeTestPrintSender(*t.link, t.prompt);
+    }
+
+    switch (t.params.g_nMachineType) {
+        case 0: {
+            CSetPlotDlg dialog(device.inkjet, context, t.parent);
+            if (dialog.exec() == QDialog::Accepted) {
+                writeEditedBlock(t, dialog.block(), dialog.autoWork(), knife);
+            }
+            return;
+        }
+        case 1:
+        case 3:
+        case 8: {
+            CSetPlotCutDlg dialog(device.cutter, context, t.parent);
+            if (dialog.exec() == QDialog::Accepted) {
+                writeEditedBlock(t, dialog.block(), dialog.autoWork(), knife);
+            }
+            return;
+        }
+        case 6: {
+            CSetMultiCutParaDlg dialog(device.cutter, context, t.parent);
+            if (dialog.exec() == QDialog::Accepted) {
+                writeEditedBlock(t, dialog.block(), dialog.autoWork(), knife);
+            }
+            return;
+        }
+        case 5: {
+            CSetMillingDlg dialog(context, t.parent);
+            if (dialog.exec() == QDialog::Accepted) {
+                writeEditedBlock(t, device.type5, dialog.autoWork(), knife);
+            }
+            return;
+        }
+        case 2: {
+            // The pen cutting plotter has no block: only the automatic start is taken.
+            CSetMillingDlg dialog(context, t.parent);
+            if (dialog.exec() == QDialog::Accepted) {
+                t.params.g_bAutoWork = dialog.autoWork();
+                SavePara(t.paraFile, t.params);
+            }
+            return;
+        }
+        default:
+            return;  // 4 and 7 have no device parameters
+    }
+}
+
+}  // namespace vantorel

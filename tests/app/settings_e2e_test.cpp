@@ -1,0 +1,188 @@
+// End to end against vantorel-sim: "Device parameters settings" opens the dialog of the machine type on the block
+// read from the machine, and after OK the machine holds the edited block; test prints reach the machine; without a
+// link the command says so first and the write fails without losing the edit.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "commands/settings_commands.h"
+#include "dialogs/set_plot_cut_dlg.h"
+#include "dialogs/set_plot_dlg.h"
+#include "link/link_service.h"
+#include "recording_prompt.h"
+#include "settings/ini.h"
+#include "support/sim_process.h"
+#include "support/temp_dir.h"
+
+namespace vantorel {
+
+namespace {
+
+/// A program folder whose LAN link points at the simulator.
+ParameterSet lanParams(const ProgramPaths& paths, std::uint16_t port, int machineType) {
+    ParameterSet params;
+    params.g_nCommunicateMode = 1;
+    params.m_dwRemoteIP = 0x7F000001;
+    params.g_nMachineType = machineType;
+    params.g_nLineWidth = 3;
+    SavePara(paths.g_strParaFile, params);
+    CIni ini(paths.g_strParaFile);
+    ini.WriteString("Link", "LanPort", std::to_string(port));
+    return params;
+}
+
+/// Runs `edit` on the modal dialog of type T as soon as it is open.
+template <typename T>
+void whenDialogOpens(std::function<void(T&)> edit) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, edit] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            edit(*dialog);
+        }
+    });
+    timer->start(10);
+}
+
+/// The last parameter write the simulator recorded; null when there is none.
+nlohmann::json lastParaWrite(const test::SimProcess& sim) {
+    const auto lines = sim.JsonLines("para-writes.jsonl");
+    return lines.empty() ? nlohmann::json() : lines.back();
+}
+
+}  // namespace
+
+class SettingsEndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void inkjetDialogWritesTheEditedBlock();
+    void cutterDialogWritesTheEditedBlock();
+    void testPrintReachesTheMachine();
+    void withoutALinkTheEditIsKeptAndTheWriteFails();
+};
+
+void SettingsEndToEndTest::inkjetDialogWritesTheEditedBlock() {
+    test::TempProgramFolder home;
+    const ProgramPaths paths = ProgramPaths::For(home.path());
+    test::SimProcess sim({"--machine-family", "inkjet"});
+    ParameterSet params = lanParams(paths, sim.port(), 0);
+    test::RecordingPrompt prompt;
+    LinkService link(params, paths, prompt);
+    link.connectLink();
+    QTRY_VERIFY_WITH_TIMEOUT(link.connected() && link.pending() == 0, 10000);
+    QCOMPARE(link.device().inkjet.headCount(), 4);
+
+    CPlotData plot;
+    SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
+    whenDialogOpens<CSetPlotDlg>([](CSetPlotDlg& dialog) {
+        dialog.overlapField(1)->setText(QStringLiteral("42"));
+        dialog.headCheck(2)->setChecked(false);
+        dialog.headCheck(3)->setChecked(false);
+        dialog.autoWorkCheck()->setChecked(true);
+        dialog.accept();
+    });
+    OnDeviceParaSettings(targets);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!lastParaWrite(sim).is_null(), 10000);
+    const nlohmann::json fields = lastParaWrite(sim)["fields"];
+    QCOMPARE(fields["overlapError"][1].get<int>(), 42);
+    QCOMPARE(fields["headCount"].get<int>(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(prompt.ids, std::vector<int>{4099}, 10000);
+    QTRY_COMPARE(link.device().inkjet.overlapError(1), 42);
+    QCOMPARE(link.heads().count, 2);
+    QVERIFY(params.g_bAutoWork);
+    ParameterSet file;
+    LoadPara(paths.g_strParaFile, file);
+    QVERIFY2(file.g_bAutoWork, "the automatic start is saved at once");
+}
+
+void SettingsEndToEndTest::cutterDialogWritesTheEditedBlock() {
+    test::TempProgramFolder home;
+    const ProgramPaths paths = ProgramPaths::For(home.path());
+    test::SimProcess sim({"--machine-family", "cutter"});
+    ParameterSet params = lanParams(paths, sim.port(), 3);
+    test::RecordingPrompt prompt;
+    LinkService link(params, paths, prompt);
+    link.connectLink();
+    QTRY_VERIFY_WITH_TIMEOUT(link.connected() && link.pending() == 0, 10000);
+    QCOMPARE(link.device().cutter.headCount(), 2);
+
+    CPlotData plot;
+    SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
+    whenDialogOpens<CSetPlotCutDlg>([](CSetPlotCutDlg& dialog) {
+        dialog.fields().shiftField()->setText(QStringLiteral("-7"));
+        dialog.fields().lengthXField()->setText(QStringLiteral("1002.5"));
+        dialog.accept();
+    });
+    OnDeviceParaSettings(targets);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!lastParaWrite(sim).is_null(), 10000);
+    const nlohmann::json fields = lastParaWrite(sim)["fields"];
+    QCOMPARE(fields["shiftError"][0].get<int>(), -7);
+    QCOMPARE(fields["lengthXMm"].get<double>(), 1002.5);
+    QTRY_COMPARE_WITH_TIMEOUT(prompt.ids, std::vector<int>{4099}, 10000);
+    QCOMPARE(params.PlotterXError, 1002.5);
+}
+
+void SettingsEndToEndTest::testPrintReachesTheMachine() {
+    test::TempProgramFolder home;
+    const ProgramPaths paths = ProgramPaths::For(home.path());
+    test::SimProcess sim({"--machine-family", "inkjet"});
+    ParameterSet params = lanParams(paths, sim.port(), 0);
+    test::RecordingPrompt prompt;
+    LinkService link(params, paths, prompt);
+    link.connectLink();
+    QTRY_VERIFY_WITH_TIMEOUT(link.connected() && link.pending() == 0, 10000);
+
+    KnifeKind knife = KnifeKind::Vibrating;
+    DeviceDialogContext context{params, paths.g_strParaFile, prompt, nullptr, &knife,
+                                MakeTestPrintSender(link, prompt)};
+    CSetPlotDlg dialog(link.device().inkjet, context);
+    dialog.feedField()->setText(QStringLiteral("1.25"));
+    dialog.feedTestButton()->click();
+    QVERIFY(!dialog.feedTestButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.feedTestButton()->isEnabled(), 10000);
+    const auto prints = sim.JsonLines("test-prints.jsonl");
+    QCOMPARE(prints.size(), std::size_t{1});
+    QCOMPARE(prints[0]["print"].get<std::string>(), std::string("paper feed"));
+    QCOMPARE(prints[0]["feedErrorMm"].get<double>(), 1.25);
+}
+
+void SettingsEndToEndTest::withoutALinkTheEditIsKeptAndTheWriteFails() {
+    test::TempProgramFolder home;
+    const ProgramPaths paths = ProgramPaths::For(home.path());
+    ParameterSet params = lanParams(paths, 1, 3);  // nothing listens there; never connected
+    test::RecordingPrompt prompt;
+    LinkService link(params, paths, prompt);
+
+    CPlotData plot;
+    SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
+    whenDialogOpens<CSetPlotCutDlg>([](CSetPlotCutDlg& dialog) {
+        dialog.fields().lengthXField()->setText(QStringLiteral("1000"));
+        dialog.fields().lengthYField()->setText(QStringLiteral("1000"));
+        dialog.fields().overlapField()->setText(QStringLiteral("9"));
+        dialog.accept();
+    });
+    OnDeviceParaSettings(targets);
+    QTRY_COMPARE_WITH_TIMEOUT(prompt.ids, (std::vector<int>{4098, 4100}), 10000);
+    QTRY_COMPARE(link.device().cutter.overlapError(), 9);
+
+    // A test print without a link says so at once and sends nothing.
+    prompt.clear();
+    const TestPrintSender send = MakeTestPrintSender(link, prompt);
+    bool done = false;
+    send(TestPrintRequest{}, [&done] { done = true; });
+    QVERIFY(done);
+    QCOMPARE(prompt.ids, std::vector<int>{4098});
+}
+
+}  // namespace vantorel
+
+QTEST_MAIN(vantorel::SettingsEndToEndTest)
+#include "settings_e2e_test.moc"
