@@ -20,6 +20,7 @@
 #include "commands/file_commands.h"
 #include "commands/load_runner.h"
 #include "commands/view_commands.h"
+#include "commands/settings_commands.h"
 #include "commands/window_commands.h"
 #include "edit/selection.h"
 #include "plot/stroke_font.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, IUserPrompt& 
     bindFileCommands(*this);
     bindViewCommands(*this);
     bindWindowCommands(*this);
+    bindSettingsCommands(*this);
 
     restoreLayout();
     refreshCommands();
