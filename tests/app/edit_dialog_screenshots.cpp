@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     const std::filesystem::path paraFile = std::filesystem::temp_directory_path() / "vantorel-edit-shots.ini";
     SilentPrompt prompt;
-    for (const auto& [language, suffix] : {std::pair{Language::English, "en"}, std::pair{Language::Chinese, "zh"}}) {
+    for (const auto& [language, suffix] :
+         {std::pair{Language::English, "en"}, std::pair{Language::Chinese, "zh"}}) {
         SetInterfaceLanguage(language);
         ParameterSet params;
         params.m_dRadius = 1;

@@ -1,4 +1,5 @@
-// Guards the segment editing commands: undo ring, merge, split, delete, pen number and the selection after each.
+// Guards the segment editing commands: undo ring, merge, split, delete, pen number and the selection after
+// each.
 #include "edit/segment_edits.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
     Presses, SplitTest,
     testing::Values(SplitCase{"NearFirstVertexOfOpen", kOpen, {-300, 50}, {{0, 0}}, kOpen},
                     SplitCase{"NearLastVertexOfOpen", kOpen, {10, 1200}, kOpen, {{0, 1000}}},
-                    SplitCase{"MiddleVertexFarAway", kOpen, {5000, -400}, {{0, 0}, {1000, 0}},
+                    SplitCase{"MiddleVertexFarAway",
+                              kOpen,
+                              {5000, -400},
+                              {{0, 0}, {1000, 0}},
                               {{1000, 0}, {1000, 1000}, {0, 1000}}},
                     SplitCase{"FirstVertexOfClosedGivesTwoWholeCopies", kClosed, {20, 20}, kClosed, kClosed}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
