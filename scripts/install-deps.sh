@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev libomp-dev
   # libraries of the program
   qt6-base-dev libgl-dev libusb-1.0-0-dev libzip-dev zlib1g-dev
-  nlohmann-json3-dev libcli11-dev libfreetype-dev
+  nlohmann-json3-dev libcli11-dev libfreetype-dev libpng-dev
   # Qt's own texts (standard buttons, file dialogs) in Chinese
   qt6-translations-l10n
   # tests and benchmarks

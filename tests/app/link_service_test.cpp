@@ -6,10 +6,9 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 
+#include "fake_usb.h"
 #include "link/link_service.h"
 #include "settings/ini.h"
 #include "settings/parameter_set.h"
@@ -33,51 +32,6 @@ public:
 
     std::vector<int> ids;
     std::vector<bool> onGuiThread;
-};
-
-/// USB without devices whose plug events the test fires.
-class PlugOnlyUsb final : public IUsbBackend {
-public:
-    bool usable() const override { return true; }
-    std::vector<UsbCandidate> listCandidates() override { return {}; }
-    std::unique_ptr<IUsbDevice> open(const UsbCandidate&) override { return nullptr; }
-    bool hasHotplug() const override { return true; }
-    bool registerHotplug(UsbHotplugHandler handler) override {
-        std::lock_guard lock(m_mutex);
-        m_handler = std::move(handler);
-        return true;
-    }
-    void deregisterHotplug() override {
-        std::lock_guard lock(m_mutex);
-        m_handler = nullptr;
-    }
-    void handleEvents(Millis timeout) override {
-        std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, timeout, [this] { return !m_events.empty() || m_interrupted; });
-        m_interrupted = false;
-        while (!m_events.empty() && m_handler) {
-            const bool arrived = m_events.front();
-            m_events.pop_front();
-            m_handler(arrived, kChipDefaultUsbId);
-        }
-    }
-    void interruptEvents() override {
-        std::lock_guard lock(m_mutex);
-        m_interrupted = true;
-        m_cv.notify_all();
-    }
-    void fire(bool arrived) {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(arrived);
-        m_cv.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::deque<bool> m_events;
-    UsbHotplugHandler m_handler;
-    bool m_interrupted = false;
 };
 
 /// A program folder whose LAN link points at `port` on loopback.
@@ -166,7 +120,7 @@ void LinkServiceTest::doneIsDroppedWhenItsContextIsGone() {
     const ProgramPaths paths = ProgramPaths::For(home.path());
     ParameterSet params;
     ThreadPrompt prompt;
-    LinkService service(params, paths, prompt, std::make_unique<PlugOnlyUsb>());
+    LinkService service(params, paths, prompt, std::make_unique<test::PlugOnlyUsb>());
     QSignalSpy changed(&service, &LinkService::linkChanged);
 
     std::mutex gate;
@@ -207,7 +161,7 @@ void LinkServiceTest::queuedOperationsSeeEarlierLinkChanges() {
     params.g_nCommunicateMode = 1;
     params.g_nMachineType = 3;
     ThreadPrompt prompt;
-    LinkService service(params, paths, prompt, std::make_unique<PlugOnlyUsb>());
+    LinkService service(params, paths, prompt, std::make_unique<test::PlugOnlyUsb>());
 
     // The first operation does what a parameter read does to the settings.
     bool firstDone = false;
@@ -252,8 +206,8 @@ void LinkServiceTest::plugEventsReachTheInterfaceThread() {
     const ProgramPaths paths = ProgramPaths::For(home.path());
     ParameterSet params;  // USB
     ThreadPrompt prompt;
-    auto usb = std::make_unique<PlugOnlyUsb>();
-    PlugOnlyUsb* plug = usb.get();
+    auto usb = std::make_unique<test::PlugOnlyUsb>();
+    test::PlugOnlyUsb* plug = usb.get();
     LinkService service(params, paths, prompt, std::move(usb));
     QSignalSpy stateTexts(&service, &LinkService::linkStateTextChanged);
 

@@ -57,15 +57,57 @@ TEST(SolveLinePair, DoubleFormGivesTheUnroundedCrossing) {
     EXPECT_DOUBLE_EQ(y, 1.0 / 3.0);
 }
 
-TEST(LineIntersection, IsExactFarFromTheOrigin) {
-    EXPECT_EQ(LineIntersection({0, 0}, {10, 10}, {0, 10}, {10, 0}), (CPoint{5, 5}));
-    const int32_t ox = 2000000000, oy = -2000000000;
-    EXPECT_EQ(LineIntersection({ox, oy}, {ox + 10, oy + 10}, {ox, oy + 10}, {ox + 10, oy}),
-              (CPoint{ox + 5, oy + 5}));
-    // A point of the first line that lies on the second comes back unchanged.
-    EXPECT_EQ(LineIntersection({123457, -98765}, {-7, 3}, {123457 - 300001, -98765 + 7}, {123457, -98765}),
-              (CPoint{123457, -98765}));
+struct LineIntersectionCase {
+    const char* name;
+    CPoint p1, p2, p3, p4;
+    CPoint expected;
+};
+
+class LineIntersectionTest : public ::testing::TestWithParam<LineIntersectionCase> {};
+
+TEST_P(LineIntersectionTest, RoundsTheExactCrossingOnce) {
+    const LineIntersectionCase& c = GetParam();
+    EXPECT_EQ(LineIntersection(c.p1, c.p2, c.p3, c.p4), c.expected);
 }
+
+constexpr int32_t kFarX = 2000000000;
+constexpr int32_t kFarY = -2000000000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineIntersectionTest,
+    ::testing::Values(
+        LineIntersectionCase{"Diagonals of a square", {0, 0}, {10, 10}, {0, 10}, {10, 0}, {5, 5}},
+        LineIntersectionCase{"Diagonals far from the origin",
+                             {kFarX, kFarY},
+                             {kFarX + 10, kFarY + 10},
+                             {kFarX, kFarY + 10},
+                             {kFarX + 10, kFarY},
+                             {kFarX + 5, kFarY + 5}},
+        // A point of the first line that lies on the second comes back unchanged.
+        LineIntersectionCase{"End of the first line on the second",
+                             {123457, -98765},
+                             {-7, 3},
+                             {123457 - 300001, -98765 + 7},
+                             {123457, -98765},
+                             {123457, -98765}},
+        // x = 14.5 exactly; t = 0.145 has no exact double, so rounding p1 + t·d
+        // gave 14.
+        LineIntersectionCase{"Exact half rounds up", {0, 100}, {100, 100}, {7, 110}, {28, 82}, {15, 100}},
+        LineIntersectionCase{"Exact half rounds away from zero below zero",
+                             {0, -100},
+                             {-100, -100},
+                             {-7, -110},
+                             {-28, -82},
+                             {-15, -100}},
+        LineIntersectionCase{
+            "Exact half from the second line's side", {7, 110}, {28, 82}, {0, 100}, {100, 100}, {15, 100}},
+        LineIntersectionCase{"Crossing beyond the range saturates",
+                             {2147483600, 0},
+                             {2147483647, 1},
+                             {0, 10},
+                             {1, 10},
+                             {2147483646, 10}}),
+    rowName);
 
 struct QuadraticCase {
     const char* name;

@@ -188,6 +188,20 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"Empty list", {}, 10, 10, true, 0, true, {}}),
     rowName);
 
+// A choice of this library: the ends of the offset segments stay in pairs until the
+// joints are repaired. At distance 0 every offset end meets the next offset start;
+// removing those repeated points first would shift every later pair off its segment
+// and chamfer the next corner (here (100,100)–(7,110) would be cut off at (15,100)).
+TEST(OffsetPolyline, KeepsTheSegmentEndsInPairsUntilTheJointsAreRepaired) {
+    const PointList zigzag{{0, 100}, {100, 100}, {7, 110}, {28, 82}, {90, 95}};
+    for (const bool side : {false, true}) {
+        PointList source = zigzag;
+        PointList out;
+        OffsetPolyline(source, 0, 0, side, out, 0, false);
+        EXPECT_EQ(out, zigzag) << "side " << side << ": every corner kept";
+    }
+}
+
 TEST(OffsetPolyline, RemovesRepeatedPointsFromTheCallersList) {
     PointList source{{0, 0}, {0, 0}, {100, 0}, {100, 0}};
     PointList out;

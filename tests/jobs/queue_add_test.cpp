@@ -398,5 +398,76 @@ TEST_F(AutoFolderTest, AFileThatCannotBeDeletedIsQueuedOnce) {
                                  std::filesystem::perm_options::add);
 }
 
+// --- labels on every way a file is read --------------------------------------------
+
+/// A file with a label of pen 1 above a line of pen 2.
+constexpr const char* kLabelled = "IN;SP1;PU1000,2000;LBAB\x03;SP2;PU0,0;PD4000,0;";
+
+enum class ReadWay { QueueFile, AutomaticDrawingFolder, EditOfAQueuedEntry };
+
+struct LabelPathRow {
+    const char* name;
+    ReadWay way;
+};
+
+class QueueLabelTest : public QueueTest, public ::testing::WithParamInterface<LabelPathRow> {
+protected:
+    /// Reads `label.plt` in `folder` the row's way; the plot that way produced.
+    CPlotData ReadLabelled(const std::filesystem::path& folder) {
+        switch (GetParam().way) {
+            case ReadWay::QueueFile:
+                EXPECT_EQ(queue().QueueFile(folder, "label.plt"), 1);
+                break;
+            case ReadWay::AutomaticDrawingFolder:
+                link.g_bConnected = true;
+                queue().OnTimer();  // seen; taken at the next scan when unchanged
+                queue().OnTimer();
+                break;
+            case ReadWay::EditOfAQueuedEntry: {
+                CFileInfo entry = EntryNamed("label.plt");
+                entry.m_strFilePath = folder.string();
+                queue().Append(entry);
+                queue().setSelected(0);
+                EXPECT_TRUE(queue().OnEdit());
+                return editor.g_CurPlot;
+            }
+        }
+        EXPECT_EQ(queue().size(), 1);
+        return queue().size() == 1 ? queue().entries()[0].m_plot : CPlotData{};
+    }
+};
+
+// The queue is built with a reader made without naming fonts, as the program and the
+// command line build it: whichever way reads a file, a drawn label becomes strokes.
+TEST_P(QueueLabelTest, LabelsBecomeStrokesOfTheirPen) {
+    params.g_bPen = true;
+    params.g_strAutoPath = (home.path() / "auto").string();
+    const bool automatic = GetParam().way == ReadWay::AutomaticDrawingFolder;
+    const std::filesystem::path folder = home.path() / (automatic ? "auto" : "src");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "label.plt", std::ios::binary) << kLabelled;
+
+    const CPlotData plot = ReadLabelled(folder);
+
+    int strokes = 0;
+    for (const CMNPolyline& e : plot.m_List) {
+        if (e.m_nPenNo != 1) {
+            continue;
+        }
+        ++strokes;
+        const CRect r = PolylineBoundingRect(e.m_ptList);
+        EXPECT_GE(r.top, 2000) << "stroke inside the label's cells";
+        EXPECT_LE(r.bottom, 2151);
+    }
+    EXPECT_GE(strokes, 2) << "the strokes of A and B";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QueueLabelTest,
+                         ::testing::Values(LabelPathRow{"QueueFile", ReadWay::QueueFile},
+                                           LabelPathRow{"AutomaticDrawingFolder",
+                                                        ReadWay::AutomaticDrawingFolder},
+                                           LabelPathRow{"EditOfAQueuedEntry", ReadWay::EditOfAQueuedEntry}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vantorel::test

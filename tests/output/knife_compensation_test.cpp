@@ -137,6 +137,17 @@ TEST(CompensateKnifePath, AReversalTurnsTheWayOfTheLastArcOfTheSameCall) {
     EXPECT_EQ(again.m_List[0].m_ptList, counterClockwiseArc);
 }
 
+// A choice of the compensation: pen 0 marks the paper frame and other inert elements,
+// which the machine never cuts; overcuts and swivel arcs on the frame would only move
+// it (and, through the shift into positive coordinates, the whole job).
+TEST(CompensateKnifePath, LeavesPenZeroThePaperFrameAlone) {
+    const CMNPolyline frame = MakePaperFrame(1000, 500);
+    CPlotData plot = PlotOf({frame, PathOf(2, {{100, 100}, {900, 100}, {900, 400}})});
+    CompensateKnifePath(plot, 20, kSwivelArcSteps, 30, 30);
+    EXPECT_EQ(plot.m_List[0].m_ptList, frame.m_ptList);
+    EXPECT_GT(plot.m_List[1].m_ptList.size(), 3u) << "the knife line beside it is compensated";
+}
+
 TEST(CompensateKnifePath, LeavesDrawingLinesAndInertElementsAlone) {
     const PointList square{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}};
     CPlotData plot =

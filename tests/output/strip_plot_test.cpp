@@ -81,6 +81,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 40000,
                                 {{{40000, 100}, {0, 100}}}},
+                      // Choices of the straight cut: a segment spans the strip only when
+                      // both its ends lie strictly beyond it. An end on a border is an
+                      // inside point, so the stroke is written once, not as a span and
+                      // again as a visit.
+                      StripCase{"EndOnTheRightBorderIsInsideNotASpan",
+                                {{-10, 100}, {40000, 100}},
+                                0,
+                                40000,
+                                0,
+                                40000,
+                                {{{0, 100}, {40000, 100}}}},
+                      StripCase{"EndOnTheLeftBorderIsInsideNotASpan",
+                                {{50000, 100}, {0, 100}},
+                                0,
+                                40000,
+                                0,
+                                40000,
+                                {{{40000, 100}, {0, 100}}}},
                       StripCase{
                           "SlantedCrossingIsRounded", {{0, 0}, {30, 10}}, 0, 10, 0, 10, {{{0, 0}, {10, 3}}}},
                       StripCase{"LeavesAndComesBackAsTwoElements",

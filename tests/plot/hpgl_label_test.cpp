@@ -6,6 +6,7 @@
 
 #include "plot/hpgl_label.h"
 #include "plot/hpgl_reader.h"
+#include "plot/plot_data.h"
 
 namespace vantorel {
 namespace {
@@ -81,7 +82,7 @@ public:
 };
 
 TEST(HpglLabels, DrawnLabelMovesThePenToItsReferencePointEvenWithoutFonts) {
-    CImportHPGL reader;
+    CImportHPGL reader = CImportHPGL::WithoutLabelFonts();
     reader.setDrawLabels(true);
     CPlotData plot;
     reader.ReadHPGLData("PU1000,1000;LBABC\x03;PD2000,1000;", plot);
@@ -92,6 +93,34 @@ TEST(HpglLabels, DrawnLabelMovesThePenToItsReferencePointEvenWithoutFonts) {
     reader.ReadHPGLData("LO4;PU1000,1000;LBABC\x03;PD2000,1000;", plot);
     ASSERT_EQ(plot.m_List.size(), 1u);
     EXPECT_EQ(plot.m_List[0].m_ptList.front(), (CPoint{829, 1150}));
+}
+
+TEST(HpglLabels, ReaderMadeWithoutAskingDrawsWithTheStrokeFonts) {
+    // Nobody sets a renderer: the reader's own stroke fonts (found beside the test)
+    // turn the label into strokes, and a renderer set and reset leaves them in place.
+    CImportHPGL reader;
+    reader.setDrawLabels(true);
+    FakeFont font;
+    reader.setLabelRenderer(&font);
+    reader.setLabelRenderer(nullptr);
+    CPlotData plot;
+    reader.ReadHPGLData("SP1;PU1000,1000;LBAB\x03;", plot);
+    EXPECT_TRUE(font.calls.empty());
+    ASSERT_GE(plot.m_List.size(), 2u) << "the strokes of A and B";
+    const CRect box = GetPlotRect(plot);
+    EXPECT_GE(box.left, 1000);
+    EXPECT_LE(box.right, 1000 + 2 * 150 + 1) << "two characters at most as wide as high";
+    EXPECT_GE(box.top, 1000);
+    EXPECT_LE(box.bottom, 1150 + 1) << "LO1: the cell stands on the pen position";
+    for (const CMNPolyline& e : plot.m_List) {
+        EXPECT_EQ(e.m_nPenNo, 1);
+    }
+
+    CImportHPGL without = CImportHPGL::WithoutLabelFonts();
+    without.setDrawLabels(true);
+    CPlotData none;
+    without.ReadHPGLData("SP1;PU1000,1000;LBAB\x03;", none);
+    EXPECT_TRUE(none.m_List.empty()) << "only a reader made without fonts draws nothing";
 }
 
 TEST(HpglLabels, LabelsAreReadAndDroppedWhenNotDrawn) {

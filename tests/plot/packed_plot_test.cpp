@@ -3,7 +3,10 @@
 #include "plot/packed_plot.h"
 
 #include <gtest/gtest.h>
+
 #include <QImage>
+#include <cmath>
+#include <numbers>
 
 #include <string>
 #include <vector>
@@ -474,6 +477,88 @@ TEST(PackedRecordWriter, PlotPathsSurvivePackingAndReading) {
         EXPECT_EQ(r.plot.m_List[i].m_nPenNo, plot.m_List[i].m_nPenNo) << i;
     }
 }
+
+struct CircleCase {
+    const char* name;
+    int pen;
+    PlotArcInfo arc;
+    double sweep;  ///< radians the written path turns about the centre
+};
+
+class PackedCircles : public ::testing::TestWithParam<CircleCase> {};
+
+// The record stream has no circle: a circle or an arc comes back as a path of its pen
+// that follows it within half a unit (plus the rounding of its points to whole units).
+TEST_P(PackedCircles, ComeBackAsPathsAlongTheCurve) {
+    const CircleCase& c = GetParam();
+    CPlotData plot;
+    CMNPolyline line;
+    line.m_nPenNo = 1;
+    line.m_ptList = {{0, 0}, {10, 0}};
+    CMNPolyline circle;
+    circle.m_nType = kElementCircle;
+    circle.m_nPenNo = c.pen;
+    circle.m_Arc = c.arc;
+    plot.m_List = {line, circle, line};
+    PackedRecordWriter w;
+    w.Paths(plot);
+    std::string plain;
+    ASSERT_TRUE(UnpackPlotData(PackPlotData(w.data()), plain));
+    const ReadResult r = Read(plain);
+    ASSERT_EQ(r.status, PackedReadStatus::Complete);
+    ASSERT_EQ(r.plot.m_List.size(), 3u) << "the circle keeps its place between the lines";
+    const CMNPolyline& e = r.plot.m_List[1];
+    EXPECT_EQ(e.m_nPenNo, c.pen);
+    const PointList& pts = e.m_ptList;
+    ASSERT_GE(pts.size(), 2u);
+    if (c.arc.m_bWhole != 0) {
+        EXPECT_EQ(pts.front(), pts.back()) << "a whole circle is closed";
+    } else {
+        EXPECT_EQ(pts.front(), c.arc.m_ptStart);
+        EXPECT_EQ(pts.back(), c.arc.m_ptEnd);
+    }
+    const double cx = c.arc.m_ptCenter.x;
+    const double cy = c.arc.m_ptCenter.y;
+    const double radius = std::fabs(c.arc.m_nRadius);
+    double turned = 0.0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        EXPECT_NEAR(std::hypot(pts[i].x - cx, pts[i].y - cy), radius, 0.75) << "point " << i;
+        if (i == 0) {
+            continue;
+        }
+        // The chord's middle lies at most half a unit inside the curve (0.75 more for
+        // the rounding of its two ends).
+        const double mx = (pts[i - 1].x + pts[i].x) / 2.0 - cx;
+        const double my = (pts[i - 1].y + pts[i].y) / 2.0 - cy;
+        EXPECT_GE(std::hypot(mx, my), radius - 0.5 - 0.75) << "chord " << i;
+        const double a0 = std::atan2(pts[i - 1].y - cy, pts[i - 1].x - cx);
+        const double a1 = std::atan2(pts[i].y - cy, pts[i].x - cx);
+        double step = a1 - a0;
+        if (step < 0) {
+            step += 2 * std::numbers::pi;
+        }
+        EXPECT_LT(step, std::numbers::pi) << "counter-clockwise, chord " << i;
+        turned += step;
+    }
+    EXPECT_NEAR(turned, c.sweep, 1e-9 + 0.01 * c.sweep);
+}
+
+constexpr double kFullTurn = 2 * std::numbers::pi;
+
+INSTANTIATE_TEST_SUITE_P(
+    Circles, PackedCircles,
+    ::testing::Values(
+        CircleCase{"WholeCircleRadius50", 2, PlotArcInfo{{500, 500}, 50, 1, {}, {}}, kFullTurn},
+        CircleCase{"LargeCircleFollowsWithinHalfAUnit", 3, PlotArcInfo{{30000, 30000}, 20000, 1, {}, {}},
+                   kFullTurn},
+        CircleCase{"RadiusThree", 1, PlotArcInfo{{7, 7}, 3, 1, {}, {}}, kFullTurn},
+        CircleCase{"NegativeRadiusCountsBySize", 4, PlotArcInfo{{500, 500}, -50, 1, {}, {}}, kFullTurn},
+        // A circle cut at a strip border x0 = 1000: start below, end above.
+        CircleCase{"HalfArcFromAStripBorder", 2, PlotArcInfo{{1000, 1000}, 300, 0, {1000, 700}, {1000, 1300}},
+                   std::numbers::pi},
+        CircleCase{"ArcOverTheNegativeXAxis", 2, PlotArcInfo{{0, 0}, 400, 0, {0, 400}, {0, -400}},
+                   std::numbers::pi}),
+    [](const ::testing::TestParamInfo<CircleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantorel

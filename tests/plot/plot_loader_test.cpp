@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/point_helpers.h"
 #include "plot/hpgl_reader.h"
 #include "plot/plot_state.h"
 #include "settings/parameter_set.h"
@@ -138,14 +139,23 @@ TEST_F(PlotLoaderTest, ANewFileReplacesTheOldPlotAndClearsTheSelection) {
     }
 }
 
-TEST_F(PlotLoaderTest, PenSettingDecidesWhetherLabelsMoveThePen) {
-    const auto file = home.WriteFile("label.plt", "PU1000,1000;LBABC\x03;PD2000,1000;");
+TEST_F(PlotLoaderTest, PenSettingDecidesWhetherLabelsAreStroked) {
+    const auto file = home.WriteFile("label.plt", "PU1000,1000;LBABC\x03;PU1000,0;PD2000,0;");
     params.g_bPen = false;
     ASSERT_EQ(Load(file), PlotLoadStatus::Loaded);
-    EXPECT_EQ(state.g_CurPlot.m_List.at(0).m_ptList.front(), (CPoint{1000, 1000}));
+    ASSERT_EQ(state.g_CurPlot.m_List.size(), 1u) << "the label is read and dropped";
+
+    // The loader's reader was made without naming any fonts: it has the stroke fonts.
     params.g_bPen = true;
     ASSERT_EQ(Load(file), PlotLoadStatus::Loaded);
-    EXPECT_EQ(state.g_CurPlot.m_List.at(0).m_ptList.front(), (CPoint{1000, 1150}));
+    const std::vector<CMNPolyline>& list = state.g_CurPlot.m_List;
+    ASSERT_GE(list.size(), 4u) << "strokes of A, B and C, then the line";
+    EXPECT_EQ(list.back().m_ptList, (PointList{{1000, 0}, {2000, 0}}));
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        const CRect r = PolylineBoundingRect(list[i].m_ptList);
+        EXPECT_GE(r.top, 1000) << "stroke " << i << " lies in the label's cells";
+        EXPECT_LE(r.bottom, 1151) << "stroke " << i;
+    }
 }
 
 }  // namespace

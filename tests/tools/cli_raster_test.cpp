@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -31,7 +32,7 @@ protected:
     }
     /// Runs into the folder "out" and expects success.
     void RunOk(const std::string& hpgl, std::vector<std::string> args = {}) {
-        args.insert(args.begin(), {"--out", Out().string()});
+        args.insert(args.begin(), {"--out", Out().string(), "--png"});
         ASSERT_EQ(Run(hpgl, args), 0) << err;
         info = Json::parse(test::ReadFileBytes(Out() / "raster.json"));
         ASSERT_TRUE(print.load(QString::fromStdString((Out() / "raster.png").string())));
@@ -80,6 +81,42 @@ TEST_F(CliRaster, LineOfWidthThreeIsOneSwathThreeRowsHigh) {
     EXPECT_EQ(RowsWithInk(), (std::vector<int>{14, 15, 16}));
     EXPECT_EQ(InkColumns(15).size(), 1184u);
     EXPECT_EQ(info["inkDots"], 3 * 3 * 1184);  // three rows of dots, each charged three times
+}
+
+TEST_F(CliRaster, WithoutPngOnlyTheSwathsAndTheirGeometryAreWritten) {
+    ASSERT_EQ(Run("IN;SP1;PU0,800;PD10000,800;", {"--out", Out().string()}), 0) << err;
+    const Json plain = Json::parse(test::ReadFileBytes(Out() / "raster.json"));
+    EXPECT_TRUE(plain["png"].is_null());
+    EXPECT_FALSE(std::filesystem::exists(Out() / "raster.png"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Out())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"raster.json", "swath-000.bin", "swath-001.bin"}))
+        << "nothing left behind";
+    // The same swaths as a run that also decodes them.
+    const std::string first = test::ReadFileBytes(Out() / "swath-001.bin");
+    RunOk("IN;SP1;PU0,800;PD10000,800;");
+    EXPECT_EQ(test::ReadFileBytes(Out() / "swath-001.bin"), first);
+    EXPECT_EQ(info["png"], "raster.png");
+}
+
+TEST_F(CliRaster, PictureTallerThanOneStripKeepsEveryRowInPlace) {
+    // Rows far beyond the first strip of 64: a 300 mm high plot with short marks at
+    // known heights; each mark's row follows from the mapping of the raster.
+    RunOk("IN;SP1;PU0,400;PD400,400;PU0,6000;PD400,6000;PU0,12000;PD400,12000;");
+    const int R = info["R"].get<int>();
+    ASSERT_GT(R, 3 * 64);
+    // row trunc(H − (y × 0.198412732 + 1 div 2)) for y = 12000, 6000, 400.
+    const std::vector<int> expected = {static_cast<int>(R - 12000 * 0.198412732),
+                                       static_cast<int>(R - 6000 * 0.198412732),
+                                       static_cast<int>(R - 400 * 0.198412732)};
+    const std::vector<int> rows = RowsWithInk();
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NEAR(rows[i], expected[i], 1) << i;
+    }
 }
 
 TEST_F(CliRaster, EveryCodedSwathIsWrittenAndTheLineRunsOnAcrossTheJoin) {
@@ -197,10 +234,10 @@ TEST_P(CliRasterRefuses, WithItsExitCodeAndWritesNoPrint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CliRasterRefuses,
-    ::testing::Values(BadRow{"LineWidthZero", {"--out", "@out", "--line-width", "0"}, 1},
-                      BadRow{"LineTypeFive", {"--out", "@out", "--line-type", "5"}, 1},
-                      BadRow{"NoOutFolder", {}, 1},
-                      BadRow{"OutFolderIsAFile", {"--out", "@taken"}, 2}),
+    ::testing::Values(BadRow{"LineWidthZero", {"--out", "@out", "--png", "--line-width", "0"}, 1},
+                      BadRow{"LineTypeFive", {"--out", "@out", "--png", "--line-type", "5"}, 1},
+                      BadRow{"NoOutFolder", {"--png"}, 1},
+                      BadRow{"OutFolderIsAFile", {"--out", "@taken", "--png"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliRaster, MissingInputIsAFileError) {

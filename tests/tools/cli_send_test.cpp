@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
+#include "geometry/point_helpers.h"
+#include "plot/hpgl_reader.h"
+#include "plot/plot_data.h"
 #include "settings/parameter_set.h"
 #include "settings/program_paths.h"
 #include "support/sim_process.h"
-#include "cli_run.h"
 #include "support/temp_dir.h"
 
 namespace vantorel {
@@ -79,6 +82,37 @@ TEST_F(CliSend, SendsEachFileAsItsMachineTypeCallsForAndWritesTheHistory) {
     const std::string history = test::ReadFileBytes(ProgramPaths::For(home.path()).g_strHistoryFile);
     EXPECT_EQ(CountLines(history, "a.plt|"), 1);
     EXPECT_EQ(CountLines(history, "|100.00%|\r\n"), 1);
+}
+
+TEST_F(CliSend, LabelsReachTheMachineAsStrokesInThePenFile) {
+    ParameterSet params;
+    params.g_nMachineType = 5;
+    params.g_bPen = true;
+    params.g_bCut = true;
+    SaveSettings(params);
+    test::SimProcess sim({"--machine-family", "type5", "--work-ms", "20"});
+    // A piece outline of pen 2, its drawing line and its name "AB" of pen 1 above it.
+    const std::string file =
+        home.WriteFile("named.plt", "IN;SP1;PU0,0;PD20000,400;PU1000,2000;LBAB\x03;SP2;PU0,0;PD20000,0;")
+            .string();
+
+    const CliRun run = Run({file, "--lan", Lan(sim)});
+
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    sim.Stop();
+    const std::string pen = test::ReadFileBytes(sim.out() / "job-001-pen.plt");
+    ASSERT_FALSE(pen.empty());
+    CImportHPGL reader = CImportHPGL::WithoutLabelFonts();
+    CPlotData plot;
+    reader.ReadHPGLData(pen, plot);
+    int strokes = 0;
+    for (const CMNPolyline& e : plot.m_List) {
+        const CRect r = PolylineBoundingRect(e.m_ptList);
+        if (r.top >= 2000 && r.bottom <= 2151 && r.left >= 1000 && r.right <= 1301) {
+            ++strokes;  // inside the two cells of the label
+        }
+    }
+    EXPECT_GE(strokes, 2) << "the strokes of A and B in the pen file:\n" << pen;
 }
 
 TEST_F(CliSend, PenAndCutFlagsOverrideTheSettings) {

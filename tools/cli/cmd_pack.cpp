@@ -1,5 +1,5 @@
-// vantorel-cli pack IN.plt OUT: an HPGL file (moves, draws, pens, labels, pages) and
-// optional pictures as a packed plot file.
+// vantorel-cli pack IN.plt OUT: an HPGL file (moves, draws, pens, labels, circles,
+// pages) and optional pictures as a packed plot file.
 
 #include <QImage>
 
@@ -14,7 +14,6 @@
 #include "plot/hpgl_reader.h"
 #include "plot/monochrome.h"
 #include "plot/packed_plot.h"
-#include "plot/stroke_font.h"
 #include "plot/zip_member.h"
 
 namespace vantorel::cli {
@@ -146,11 +145,10 @@ int RunPack(const PackOptions& opt) {
         return kExitFileError;
     }
 
-    // Labels always become strokes: the record stream has no text.
-    const CStrokeFont font;
+    // Labels always become strokes (the reader's own stroke fonts): the record stream
+    // has no text. Circles become strokes when written.
     CImportHPGL reader;
     reader.setDrawLabels(true);
-    reader.setLabelRenderer(&font);
     CPlotData plot;
     if (!reader.ReadHPGL(opt.input, plot, prompt)) {
         return kExitFileError;
@@ -184,7 +182,8 @@ int RunPack(const PackOptions& opt) {
 void AddCommand_pack(CLI::App& app, int& exitCode) {
     auto opt = std::make_shared<PackOptions>();
     CLI::App* cmd = app.add_subcommand("pack", "Write an HPGL file (and pictures) as a packed plot file");
-    cmd->add_option("IN", opt->input, "HPGL file: moves, draws, pens, labels (drawn as strokes), pages")
+    cmd->add_option("IN", opt->input,
+                    "HPGL file: moves, draws, pens, labels and circles (written as strokes), pages")
         ->required();
     cmd->add_option("OUT", opt->output, "Packed plot file to write")->required();
     cmd->add_option(

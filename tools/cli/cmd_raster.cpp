@@ -1,8 +1,11 @@
-// vantorel-cli raster IN --out DIR: the coded swaths an inkjet print of the opened plot
-// sends to the machine (swath-NNN.bin), the job's raster geometry (raster.json) and the
-// whole print decoded back from those swaths (raster.png).
+// vantorel-cli raster IN --out DIR [--png]: the coded swaths an inkjet print of the
+// opened plot sends to the machine (swath-NNN.bin, each written as the job's producer
+// hands it over), the job's raster geometry (raster.json) and, with --png, the whole
+// print decoded back from those swaths (raster.png, written a strip of rows at a time).
 
-#include <QImage>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "link/swath_decode.h"
 #include "output/job_files.h"
 #include "output/raster_producer.h"
+#include "png_strip_writer.h"
 
 namespace vantorel::cli {
 
@@ -40,6 +44,7 @@ struct RasterOptions {
     std::optional<int> lineType;
     std::optional<double> xError;
     std::optional<double> yError;
+    bool png = false;  ///< also write the print decoded back from the swaths
 };
 
 std::string SwathFileName(int s) {
@@ -54,48 +59,127 @@ bool WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
     return static_cast<bool>(out.flush());
 }
 
-/// The print decoded back from the coded swaths, ink black on white: 16 dots for every
-/// column group of every swath, R rows.
-QImage BlankPrint(const RasterGeometry& g) {
-    int columns = 0;
-    for (int s = 0; s < g.S; ++s) {
-        columns += 16 * g.columnGroups(s);
+/// The decoded swaths of a print, in an unnamed file beside the output (removed when
+/// closed): swath s is R rows of 2 × G(s) bytes, one after the other. The picture is
+/// then written a strip of rows at a time, so that neither the decoded print nor the
+/// picture is ever held whole.
+class DecodedSwathFile {
+public:
+    ~DecodedSwathFile() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
     }
-    if (columns == 0 || g.R == 0) {
-        return QImage();  // nothing to print: no picture
-    }
-    QImage image(columns, g.R, QImage::Format_Mono);
-    if (!image.isNull()) {
-        image.setColorTable({0xFFFFFFFFu, 0xFF000000u});  // bit 1 = ink = black
-        image.fill(0);
-    }
-    return image;
-}
 
-/// Decodes coded swath `s` with the simulator's decoder and puts it in its place in
-/// `print`. False when it does not decode to the swath's column groups.
-bool PlaceDecodedSwath(std::span<const std::uint8_t> coded, const RasterGeometry& g, int s, QImage& print) {
-    const DecodedSwath d = DecodeSwath(coded, static_cast<std::uint32_t>(g.B), g.transferBytes(s));
-    if (d.error != SwathDecodeError::None || d.groups != static_cast<std::size_t>(g.columnGroups(s)) ||
-        d.raster.rows != static_cast<std::size_t>(g.R)) {
-        return false;
+    bool open(const fs::path& dir) {
+        m_fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_fd < 0) {  // a file system without unnamed files: a named one, unlinked at once
+            const fs::path name = dir / ".raster-decoded.tmp";
+            m_fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+            if (m_fd >= 0) {
+                ::unlink(name.c_str());
+            }
+        }
+        return m_fd >= 0;
     }
-    if (print.isNull() || d.raster.rowBytes == 0) {
+
+    bool append(const RasterRows& raster) {
+        m_offsets.push_back(m_end);
+        m_rowBytes.push_back(raster.rowBytes);
+        return WriteAll(raster.bits.data(), raster.bits.size());
+    }
+
+    std::size_t rowBytes(std::size_t s) const { return m_rowBytes[s]; }
+
+    /// Rows r0 .. r0 + count − 1 of swath s into `out` (`count` × rowBytes(s) bytes).
+    bool readRows(std::size_t s, int r0, int count, std::uint8_t* out) const {
+        std::size_t left = m_rowBytes[s] * static_cast<std::size_t>(count);
+        auto at = static_cast<off_t>(m_offsets[s] + m_rowBytes[s] * static_cast<std::size_t>(r0));
+        while (left > 0) {
+            const ssize_t n = ::pread(m_fd, out, left, at);
+            if (n <= 0) {
+                return false;
+            }
+            out += n;
+            at += n;
+            left -= static_cast<std::size_t>(n);
+        }
         return true;
     }
-    const std::size_t left = std::size_t{kSwathRowBytes} * static_cast<std::size_t>(s);
-    for (std::size_t r = 0; r < d.raster.rows; ++r) {
-        std::copy_n(d.raster.bits.begin() + static_cast<std::ptrdiff_t>(r * d.raster.rowBytes), d.raster.rowBytes,
-                    print.scanLine(static_cast<int>(r)) + left);
+
+private:
+    bool WriteAll(const std::uint8_t* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::pwrite(m_fd, data, size, static_cast<off_t>(m_end));
+            if (n <= 0) {
+                return false;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            m_end += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    int m_fd = -1;
+    std::size_t m_end = 0;
+    std::vector<std::size_t> m_offsets;
+    std::vector<std::size_t> m_rowBytes;
+};
+
+/// Rows of the picture written per strip.
+constexpr int kPngStripRows = 64;
+
+/// Writes the decoded print as raster.png, ink black on white: 16 dots for every
+/// column group of every swath, R rows, a strip of rows at a time.
+bool WritePrintPng(const DecodedSwathFile& decoded, const RasterGeometry& g, const fs::path& file,
+                   std::string& error) {
+    std::size_t rowBytes = 0;
+    for (int s = 0; s < g.S; ++s) {
+        rowBytes += decoded.rowBytes(static_cast<std::size_t>(s));
+    }
+    PngStripWriter png;
+    if (!png.open(file, static_cast<std::uint32_t>(rowBytes * 8), static_cast<std::uint32_t>(g.R))) {
+        error = png.error();
+        return false;
+    }
+    std::vector<std::uint8_t> strip(rowBytes * kPngStripRows);
+    std::vector<std::uint8_t> piece(std::size_t{kSwathRowBytes} * kPngStripRows);
+    for (int r0 = 0; r0 < g.R; r0 += kPngStripRows) {
+        const int count = std::min(kPngStripRows, g.R - r0);
+        std::size_t left = 0;
+        for (int s = 0; s < g.S; ++s) {
+            const std::size_t bytes = decoded.rowBytes(static_cast<std::size_t>(s));
+            if (bytes == 0) {
+                continue;
+            }
+            if (!decoded.readRows(static_cast<std::size_t>(s), r0, count, piece.data())) {
+                error = "cannot read back the decoded swaths";
+                return false;
+            }
+            for (int r = 0; r < count; ++r) {
+                std::copy_n(piece.data() + static_cast<std::size_t>(r) * bytes, bytes,
+                            strip.data() + static_cast<std::size_t>(r) * rowBytes + left);
+            }
+            left += bytes;
+        }
+        if (!png.writeRows(strip.data(), static_cast<std::uint32_t>(count), rowBytes)) {
+            error = png.error();
+            return false;
+        }
+    }
+    if (!png.finish()) {
+        error = png.error();
+        return false;
     }
     return true;
 }
 
 /// Takes the coded swaths as the producer hands them over, in the sender's place:
-/// each one is written to `dir` and decoded into `print`; `codedLengths` gets their
-/// lengths. False on failure (reported through `prompt`).
+/// each one is written to `dir` at once and, when `decoded` is given, decoded into it;
+/// `codedLengths` gets their lengths. False on failure (reported through `prompt`).
 bool ProduceSwaths(const RasterJob& job, const RasterGeometry& g, const fs::path& dir, InkCounters& ink,
-                   QImage& print, std::vector<std::size_t>& codedLengths, StderrPrompt& prompt) {
+                   DecodedSwathFile* decoded, std::vector<std::size_t>& codedLengths, StderrPrompt& prompt) {
     SwathBufferPair pair;
     std::atomic<int> state{0};
     std::atomic<bool> cancel{false};
@@ -104,7 +188,7 @@ bool ProduceSwaths(const RasterJob& job, const RasterGeometry& g, const fs::path
     bool failed = false;
     for (int s = 0; s < g.S && !failed; ++s) {
         while (!pair.senderBufferFull()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         if (state.load() == kJobStateProducerStopped) {
             prompt.MessageText("the raster of this plot is too large to be allocated");
@@ -116,9 +200,17 @@ bool ProduceSwaths(const RasterJob& job, const RasterGeometry& g, const fs::path
         if (!WriteBytes(dir / SwathFileName(s), coded)) {
             prompt.MessageText("cannot write " + (dir / SwathFileName(s)).string());
             failed = true;
-        } else if (!PlaceDecodedSwath(coded, g, s, print)) {
-            prompt.MessageText("swath " + std::to_string(s) + " does not decode to its column groups");
-            failed = true;
+        } else if (decoded != nullptr) {
+            const DecodedSwath d = DecodeSwath(coded, static_cast<std::uint32_t>(g.B), g.transferBytes(s));
+            if (d.error != SwathDecodeError::None ||
+                d.groups != static_cast<std::size_t>(g.columnGroups(s)) ||
+                d.raster.rows != static_cast<std::size_t>(g.R)) {
+                prompt.MessageText("swath " + std::to_string(s) + " does not decode to its column groups");
+                failed = true;
+            } else if (!decoded->append(d.raster)) {
+                prompt.MessageText("no room for the decoded print beside the swaths");
+                failed = true;
+            }
         }
         pair.releaseSenderBuffer();
     }
@@ -158,8 +250,8 @@ int RunRaster(const RasterOptions& opt) {
     RasterJob job;
     job.plot = IsSheetMachine(params.g_nMachineType) ? PiecesOnSheet(*plot) : std::move(*plot);
     if (IsSheetMachine(params.g_nMachineType) && job.plot.m_List.empty()) {
-        prompt.MessageText("nothing lies on the sheet (paper " + std::to_string(params.g_nPaperLength) + " x " +
-                           std::to_string(params.g_nPaperWidth) + " mm): no job");
+        prompt.MessageText("nothing lies on the sheet (paper " + std::to_string(params.g_nPaperLength) +
+                           " x " + std::to_string(params.g_nPaperWidth) + " mm): no job");
         return kExitFileError;
     }
     // As the job runner does: an inkjet plotter, or drawing without cutting, prints
@@ -180,16 +272,18 @@ int RunRaster(const RasterOptions& opt) {
         return kExitFileError;
     }
     const RasterGeometry g = ComputeRasterGeometry(job.bound, job.settings);
-    QImage print = BlankPrint(g);
-    if (print.isNull() && g.X > 0) {
-        prompt.MessageText("the decoded print is too large for a picture");
+    DecodedSwathFile decoded;
+    if (opt.png && !decoded.open(dir)) {
+        prompt.MessageText("cannot make room for the decoded print");
         return kExitFileError;
     }
     InkCounters ink;
     std::vector<std::size_t> codedLengths;
-    if (!ProduceSwaths(job, g, dir, ink, print, codedLengths, prompt)) {
+    if (!ProduceSwaths(job, g, dir, ink, opt.png ? &decoded : nullptr, codedLengths, prompt)) {
         return kExitFileError;
     }
+    // A print without columns or rows has no picture.
+    const bool picture = opt.png && g.X > 0 && g.R > 0;
 
     Json info;
     info["X"] = g.X;
@@ -209,15 +303,18 @@ int RunRaster(const RasterOptions& opt) {
                         {"codedLength", codedLengths[static_cast<std::size_t>(s)]}});
     }
     info["swaths"] = list;
-    info["png"] = print.isNull() ? Json(nullptr) : Json("raster.png");
+    info["png"] = picture ? Json("raster.png") : Json(nullptr);
     std::ofstream json(dir / "raster.json", std::ios::trunc);
     json << info.dump(2) << '\n';
     if (!json.flush()) {
         prompt.MessageText("cannot write raster.json");
         return kExitFileError;
     }
-    if (!print.isNull() && !print.save(QString::fromStdString((dir / "raster.png").string()), "PNG")) {
-        prompt.MessageText("cannot write raster.png");
+    std::string error;
+    if (picture && !WritePrintPng(decoded, g, dir / "raster.png", error)) {
+        std::error_code removed;
+        fs::remove(dir / "raster.png", removed);  // no half-written picture left behind
+        prompt.MessageText("cannot write raster.png: " + error);
         return kExitFileError;
     }
     return kExitOk;
@@ -227,10 +324,12 @@ int RunRaster(const RasterOptions& opt) {
 
 void AddCommand_raster(CLI::App& app, int& exitCode) {
     auto opt = std::make_shared<RasterOptions>();
-    CLI::App* cmd = app.add_subcommand("raster", "Write the coded inkjet swaths of IN, their geometry and the "
-                                                 "print decoded back from them");
+    CLI::App* cmd = app.add_subcommand("raster",
+                                       "Write the coded inkjet swaths of IN and their geometry (and, "
+                                       "with --png, the print decoded back from them)");
     cmd->add_option("IN", opt->input, "Plot file (HPGL; any extension)")->required();
-    cmd->add_option("--out", opt->outDir, "Folder for swath-NNN.bin, raster.json and raster.png")->required();
+    cmd->add_option("--out", opt->outDir, "Folder for swath-NNN.bin, raster.json (and raster.png)")
+        ->required();
     cmd->add_option("--line-width", opt->lineWidth, "Line width in dots instead of the setting")
         ->check(CLI::Range(1, 9));
     cmd->add_option("--line-type", opt->lineType,
@@ -242,6 +341,9 @@ void AddCommand_raster(CLI::App& app, int& exitCode) {
     cmd->add_option("--y-error", opt->yError,
                     "Measured length in mm of a 1000 mm line along y instead of the paper type's "
                     "(PlotterYError; 0 for no correction)");
+    cmd->add_flag("--png", opt->png,
+                  "Also write raster.png, the print decoded back from the coded swaths (written a strip "
+                  "of rows at a time)");
     cmd->callback([opt, &exitCode] { exitCode = RunRaster(*opt); });
 }
 

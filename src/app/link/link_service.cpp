@@ -4,6 +4,7 @@
 #include <string>
 
 #include "link/libusb_backend.h"
+#include "link/queued_prompt.h"
 
 namespace vantorel {
 namespace {
@@ -34,28 +35,6 @@ int CopyLinkWrittenFields(const ParameterSet& before, const ParameterSet& after,
            copyIfChanged(&ParameterSet::g_nPrintType, before, after, target) +
            copyIfChanged(&ParameterSet::g_bAutoWork, before, after, target);
 }
-
-/// The worker's messages, shown by the window's prompt on the interface thread.
-class LinkService::WorkerPrompt final : public IUserPrompt {
-public:
-    explicit WorkerPrompt(LinkService& service) : m_service(service) {}
-
-    void Message(int id, std::string_view detail) override {
-        QMetaObject::invokeMethod(
-            &m_service, [s = &m_service, id, d = std::string(detail)] { s->m_prompt.Message(id, d); },
-            Qt::QueuedConnection);
-    }
-    void MessageText(std::string_view text) override {
-        QMetaObject::invokeMethod(
-            &m_service, [s = &m_service, t = std::string(text)] { s->m_prompt.MessageText(t); },
-            Qt::QueuedConnection);
-    }
-    bool AskOkCancel(int, int) override { return false; }
-    bool AskYesNo(int, int) override { return false; }
-
-private:
-    LinkService& m_service;
-};
 
 /// The controller's panel texts: kept for the readers and signalled to the
 /// interface thread.
@@ -93,10 +72,9 @@ LinkService::LinkService(ParameterSet& params, const ProgramPaths& paths, IUserP
                          std::unique_ptr<IUsbBackend> usb, LinkTiming timing, QObject* parent)
     : QObject(parent),
       m_params(params),
-      m_prompt(prompt),
       m_config(LoadLinkConfig(paths.g_strParaFile)),
       m_usb(usb ? std::move(usb) : std::make_unique<LibusbBackend>()),
-      m_workerPrompt(std::make_unique<WorkerPrompt>(*this)),
+      m_workerPrompt(std::make_unique<QueuedPrompt>(prompt, *this)),
       m_statusRelay(std::make_unique<StatusRelay>(*this)),
       m_workerParams(params),
       m_kind(params.g_nCommunicateMode),

@@ -27,6 +27,8 @@
 
 namespace vantorel {
 
+class QueuedPrompt;
+
 /// The fields of the parameter set that link operations write: the link kind, the
 /// print scales, the work mode and the automatic start that a parameter read or write
 /// brings from the machine. Copies the ones in which `after` differs from `before`
@@ -126,7 +128,6 @@ signals:
     void linkChanged();
 
 private:
-    class WorkerPrompt;
     class StatusRelay;
     struct Task;
 
@@ -140,11 +141,10 @@ private:
     void postUsbEvent(int event);
 
     ParameterSet& m_params;
-    IUserPrompt& m_prompt;
     const LinkConfig m_config;
     LinkState m_state;
     std::unique_ptr<IUsbBackend> m_usb;
-    std::unique_ptr<WorkerPrompt> m_workerPrompt;
+    std::unique_ptr<QueuedPrompt> m_workerPrompt;
     std::unique_ptr<StatusRelay> m_statusRelay;
 
     // Worker side.

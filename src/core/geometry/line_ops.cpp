@@ -13,7 +13,6 @@ namespace vantorel {
 using geometry_detail::exactCross;
 using geometry_detail::isZero;
 using geometry_detail::rectsIntersect;
-using geometry_detail::toDouble;
 
 LineCoeffs LineCoefficients(const CPoint& p0, const CPoint& p1) {
     LineCoeffs l;
@@ -50,14 +49,43 @@ LineRelation IntersectLines(const CPoint& p1, const CPoint& p2, const CPoint& p3
     return SolveLinePair(LineCoefficients(p1, p2), LineCoefficients(p3, p4), out);
 }
 
+namespace {
+
+using geometry_detail::Int128;
+
+/// n / d (d > 0) rounded once, halves away from zero, with the saturation of
+/// `RoundToInt`.
+int32_t roundQuotient(Int128 n, Int128 d) {
+    const Int128 q = n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+    if (q > INT32_MAX) {
+        return 2147483646;
+    }
+    if (q < INT32_MIN) {
+        return -2147483647;
+    }
+    return static_cast<int32_t>(q);
+}
+
+}  // namespace
+
 CPoint LineIntersection(const CPoint& p1, const CPoint& p2, const CPoint& p3, const CPoint& p4) {
-    // Relative to p1 with exact cross products: no cancellation of large absolute
-    // products, and the same point whichever far-away origin the plot has.
-    const double den = toDouble(exactCross(p1, p2, p3, p4));
-    const double num = toDouble(exactCross(p1, p3, p3, p4));
-    const double t = num / den;
-    return {RoundToInt(p1.x + t * (static_cast<double>(p2.x) - p1.x)),
-            RoundToInt(p1.y + t * (static_cast<double>(p2.y) - p1.y))};
+    // The point is p1 + (num/den)·(p2 − p1) with num and den exact cross products.
+    // Each coordinate is formed as one exact fraction (p1·den + num·d)/den and
+    // rounded once: going through the double t first loses exact halves (t = 0.145
+    // is not a double). Sizes: den, num < 2^67, d < 2^33, so the numerators stay
+    // below 2^102.
+    Int128 den = exactCross(p1, p2, p3, p4);
+    Int128 num = exactCross(p1, p3, p3, p4);
+    if (den == 0) {
+        return p1;  // parallel lines: callers test first; never divide by zero
+    }
+    if (den < 0) {
+        den = -den;
+        num = -num;
+    }
+    const Int128 nx = Int128{p1.x} * den + num * (int64_t{p2.x} - p1.x);
+    const Int128 ny = Int128{p1.y} * den + num * (int64_t{p2.y} - p1.y);
+    return {roundQuotient(nx, den), roundQuotient(ny, den)};
 }
 
 int SolveQuadratic(double a, double b, double c, double& x1, double& x2) {

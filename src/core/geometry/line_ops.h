@@ -40,9 +40,10 @@ LineRelation IntersectLines(const CPoint& p1, const CPoint& p2, const CPoint& p3
                             CPoint& out);
 
 /// The rounded intersection of the lines through p1, p2 and through p3, p4, with no
-/// parallel test: call it only after `IsCollinear` has failed. The point is
-/// p1 + t·(p2 − p1) with t from exact integer cross products, so a line through an
-/// integer point p1 that also lies on the other line gives p1 exactly.
+/// parallel test: call it only after `IsCollinear` has failed (parallel lines give
+/// p1). Each coordinate of p1 + t·(p2 − p1) is one exact fraction of integer cross
+/// products, rounded once (halves away from zero, saturating like `RoundToInt`), so
+/// an exact half such as 14.5 gives 15 and a point p1 on the other line gives p1.
 CPoint LineIntersection(const CPoint& p1, const CPoint& p2, const CPoint& p3, const CPoint& p4);
 
 /// Real roots of a·x² + b·x + c = 0 (zero test v + 1 == 1). Returns 3 when all

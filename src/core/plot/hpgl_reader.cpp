@@ -12,6 +12,7 @@
 #include "geometry/point_helpers.h"
 #include "plot/hpgl_label.h"
 #include "plot/hpgl_postprocess.h"
+#include "plot/stroke_font.h"
 #include "util/user_prompt.h"
 
 namespace vantorel {
@@ -544,10 +545,29 @@ CPoint CImportHPGL::LabelReferencePoint(std::size_t byteCount) const {
     return vantorel::LabelReferencePoint(m_ptCur, layout, byteCount);
 }
 
+CImportHPGL::CImportHPGL() = default;
+
+CImportHPGL::CImportHPGL(NoLabelFonts) : m_bOwnFonts(false) {}
+
+CImportHPGL::~CImportHPGL() = default;
+
+const ILabelRenderer* CImportHPGL::labelRenderer() {
+    if (m_pLabelRenderer != nullptr) {
+        return m_pLabelRenderer;
+    }
+    if (m_bOwnFonts && !m_pOwnFonts) {
+        m_pOwnFonts = std::make_unique<const CStrokeFont>();
+    }
+    return m_pOwnFonts.get();
+}
+
 void CImportHPGL::DrawLabelText(std::string_view text) {
     m_ptCur = LabelReferencePoint(text.size());
-    if (m_pLabelRenderer != nullptr) {
-        m_pLabelRenderer->DrawLabel(*this, m_ptCur, text, m_dCharHeight, m_dLabelAngle);
+    if (text.empty()) {
+        return;  // nothing to stroke (packed label records carry no text)
+    }
+    if (const ILabelRenderer* renderer = labelRenderer()) {
+        renderer->DrawLabel(*this, m_ptCur, text, m_dCharHeight, m_dLabelAngle);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,20 @@ class IUserPrompt;
 /// `BeginPlot`, then `AddVertex`/`FinishPath`/`MoveDraw`/`DrawLabelText`/`NewPage`.
 class CImportHPGL : public IStrokeSink {
 public:
-    CImportHPGL() = default;
-    ~CImportHPGL() override = default;
+    /// Asks for a reader whose drawn labels produce no strokes (see `WithoutLabelFonts`).
+    struct NoLabelFonts {};
+
+    /// A reader that draws labels with the stroke fonts english.fnt and hz.fnt
+    /// (`CStrokeFont`, found through `StrokeFontFolders()`). The fonts are read the
+    /// first time a label is drawn, so files without labels cost nothing extra.
+    CImportHPGL();
+    /// A reader whose drawn labels only move the pen to their reference point. Only
+    /// for tests that look at label placement or post-processing without strokes.
+    explicit CImportHPGL(NoLabelFonts);
+    static CImportHPGL WithoutLabelFonts() { return CImportHPGL(NoLabelFonts{}); }
+    ~CImportHPGL() override;
+    CImportHPGL(const CImportHPGL&) = delete;
+    CImportHPGL& operator=(const CImportHPGL&) = delete;
 
     /// Reads one plain HPGL file into `plot` (emptied by the caller). When the file
     /// cannot be opened or is not a regular file, reports 4090 "File opening failed!",
@@ -63,8 +76,13 @@ public:
     /// Whether LB text is drawn (the g_bPen setting). Off: labels are read and dropped.
     void setDrawLabels(bool on) { m_bDrawLabels = on; }
     bool drawLabels() const { return m_bDrawLabels; }
-    /// The stroke fonts; null draws nothing (drawn labels still move the pen).
+    /// Draws labels with `renderer` instead (tests and tools with fonts of their own;
+    /// not owned, must outlive the reader's use). Null goes back to the reader's own
+    /// fonts: the stroke fonts, or none for a reader made `WithoutLabelFonts`.
     void setLabelRenderer(const ILabelRenderer* renderer) { m_pLabelRenderer = renderer; }
+    /// The renderer a drawn label uses now: the one set, else the reader's own stroke
+    /// fonts (read on first use), else null for a reader made `WithoutLabelFonts`.
+    const ILabelRenderer* labelRenderer();
 
     // Reader state (reset values in brackets).
     int m_nPen = 1;                ///< current pen [1]
@@ -114,6 +132,8 @@ private:
     HpglScanner m_scan;  ///< the file being read (m_pData, m_nPos, m_nLength)
     bool m_bDrawLabels = false;
     const ILabelRenderer* m_pLabelRenderer = nullptr;
+    bool m_bOwnFonts = true;                            ///< false only for `WithoutLabelFonts`
+    std::unique_ptr<const ILabelRenderer> m_pOwnFonts;  ///< read on the first drawn label
     // Running rectangle of m_pPlot's first m_nRectCount elements, for PG.
     CRect m_rcRead{};
     std::size_t m_nRectCount = 0;

@@ -120,8 +120,14 @@ public:
     void Raw(uint8_t byte) { m_data.push_back(static_cast<char>(byte)); }
 
     /// Every path of `plot` as move, draws and an end, with a pen record where
-    /// the pen changes. Pictures and circles are not written.
+    /// the pen changes. Circles and arcs are written the same way as polylines
+    /// within `kArcTolerance` (`ArcToPolyline`); pictures are not written.
     void Paths(const CPlotData& plot);
+    /// One path of at least two points (shorter lists write nothing).
+    void Path(int penNo, const PointList& points);
+
+    /// Largest distance of a written circle's chords from the circle, plot units.
+    static constexpr double kArcTolerance = 0.5;
 
     const std::string& data() const { return m_data; }
 

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "plot/arc_polyline.h"
+
 namespace vantorel {
 
 void PackedRecordWriter::Int(int32_t v) {
@@ -78,19 +80,29 @@ void PackedRecordWriter::Picture(const PackedPicture& picture, std::span<const u
 
 void PackedRecordWriter::Paths(const CPlotData& plot) {
     for (const CMNPolyline& e : plot.m_List) {
-        if (e.m_nType != kElementPath || e.m_ptList.size() < 2) {
-            continue;
+        if (e.m_nType == kElementPath) {
+            Path(e.m_nPenNo, e.m_ptList);
+        } else if (e.m_nType == kElementCircle) {
+            // The record stream has no circle: within half a unit as strokes, so
+            // nothing of the drawing is lost.
+            Path(e.m_nPenNo, ArcToPolyline(e.m_Arc, kArcTolerance));
         }
-        const int pen = std::clamp(e.m_nPenNo, 0, 255);
-        if (pen != m_nLastPen) {
-            Pen(static_cast<uint8_t>(pen));
-        }
-        Move(e.m_ptList.front());
-        for (size_t i = 1; i < e.m_ptList.size(); ++i) {
-            Draw(e.m_ptList[i]);
-        }
-        EndPath();
     }
+}
+
+void PackedRecordWriter::Path(int penNo, const PointList& points) {
+    if (points.size() < 2) {
+        return;
+    }
+    const int pen = std::clamp(penNo, 0, 255);
+    if (pen != m_nLastPen) {
+        Pen(static_cast<uint8_t>(pen));
+    }
+    Move(points.front());
+    for (size_t i = 1; i < points.size(); ++i) {
+        Draw(points[i]);
+    }
+    EndPath();
 }
 
 }  // namespace vantorel

@@ -1,0 +1,201 @@
+// Speed and memory of the whole `vantorel-cli raster` command on a generated HPGL marker
+// 1.8 m wide with 30 000 drawing paths (the marker of bench_raster, written as a file),
+// next to `hp2xx -m pbm -d 300 -D 200` on the same file in the same run: each iteration
+// runs both programs one after the other, from the start of the process to its end.
+//
+//   bench_cli_raster [Google Benchmark flags]
+//   bench_cli_raster --benchmark_filter='metres:20/png:0'
+//
+// The reported time is the wall time of the vantorel-cli run. Counters: the hp2xx run's
+// wall time, the speed-up (hp2xx wall time / vantorel-cli wall time), the CPU time (user
+// + system) of both, which a shared machine disturbs less than the wall time, and the
+// peak resident memory of each program (the child's maximum resident set size), over
+// three iterations. Note that hp2xx without -w/-h draws the marker scaled to its
+// default 200 mm picture, while the raster command renders every dot of the print.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPaths = 30000;
+constexpr int kRows = 30;  // 30 rows of 60 mm across 1.8 m
+constexpr int kColumns = kPaths / kRows;
+constexpr int kUnitsPerMM = 40;
+constexpr int kWidthUnits = 1800 * kUnitsPerMM;
+
+/// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "cli-raster-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        m_path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+/// The marker of bench_raster as HPGL: `metres` long, 30 000 closed piece outlines of
+/// 24 points, one per cell of a 30 × 1000 grid, each an ellipse with a wavy edge, pen 1.
+void WriteMarker(const fs::path& file, int metres) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> wave(0.9, 1.0);
+    const int cellX = metres * 1000 * kUnitsPerMM / kColumns;
+    const int cellY = kWidthUnits / kRows;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "IN;SP1;";
+    for (int c = 0; c < kColumns; ++c) {
+        for (int r = 0; r < kRows; ++r) {
+            const double cx = (c + 0.5) * cellX;
+            const double cy = (r + 0.5) * cellY;
+            const double rx = 0.45 * cellX;
+            const double ry = 0.45 * cellY;
+            for (int k = 0; k <= 24; ++k) {
+                const double a = 2 * std::numbers::pi * (k % 24) / 24;
+                const double f = wave(rng);
+                out << (k == 0   ? "PU"
+                        : k == 1 ? ";PD"
+                                 : ",")
+                    << std::lround(cx + f * rx * std::cos(a)) << ','
+                    << std::lround(cy + f * ry * std::sin(a));
+            }
+            out << ";\n";
+        }
+    }
+    out << "PU0,0;SP0;";
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write the marker");
+    }
+}
+
+struct ChildRun {
+    double seconds = 0;
+    double cpuSeconds = 0;  ///< user + system time of the child
+    double peakMB = 0;
+    int status = -1;
+};
+
+/// Runs `args` with `cwd` as working folder and `home` as $VANTOREL_HOME, output
+/// discarded; its wall time, peak resident memory and exit status.
+ChildRun RunChild(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(cwd.c_str()) != 0) {
+            ::_exit(126);
+        }
+        ::setenv("VANTOREL_HOME", home.c_str(), 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ChildRun run;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &run.status, 0, &usage) != pid) {
+        return run;
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kB
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return run;
+}
+
+bool Succeeded(const ChildRun& run) {
+    return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
+}
+
+void BM_RasterCommand(benchmark::State& state) {
+    const int metres = static_cast<int>(state.range(0));
+    const bool png = state.range(1) != 0;
+    ScratchFolder scratch;
+    const fs::path home = scratch.path() / "home";
+    fs::create_directories(home);
+    const fs::path marker = scratch.path() / "marker.plt";
+    WriteMarker(marker, metres);
+
+    ChildRun cli;
+    ChildRun hp2xx;
+    double cliSeconds = 0;
+    double hp2xxSeconds = 0;
+    double cliCpu = 0;
+    double hp2xxCpu = 0;
+    double cliPeak = 0;
+    double hp2xxPeak = 0;
+    for (auto _ : state) {
+        const fs::path out = scratch.path() / "out";
+        std::vector<std::string> args = {VANTOREL_CLI_EXE, "raster", marker.string(), "--out", out.string(),
+                                         "--line-width",   "2"};
+        if (png) {
+            args.push_back("--png");
+        }
+        cli = RunChild(args, scratch.path(), home);
+        hp2xx = RunChild({VANTOREL_HP2XX, "-m", "pbm", "-d", "300", "-D", "200", marker.string()},
+                         scratch.path(), home);
+        if (!Succeeded(cli) || !Succeeded(hp2xx)) {
+            state.SkipWithError(!Succeeded(cli) ? "vantorel-cli raster failed" : "hp2xx failed");
+            break;
+        }
+        state.SetIterationTime(cli.seconds);
+        cliSeconds += cli.seconds;
+        hp2xxSeconds += hp2xx.seconds;
+        cliCpu += cli.cpuSeconds;
+        hp2xxCpu += hp2xx.cpuSeconds;
+        cliPeak = std::max(cliPeak, cli.peakMB);
+        hp2xxPeak = std::max(hp2xxPeak, hp2xx.peakMB);
+        fs::remove_all(out);
+        fs::remove(scratch.path() / "marker.pbm");
+    }
+    const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["hp2xx_s"] = hp2xxSeconds / iterations;
+    state.counters["speedup"] = cliSeconds > 0 ? hp2xxSeconds / cliSeconds : 0.0;
+    state.counters["cpu_s"] = cliCpu / iterations;
+    state.counters["hp2xx_cpu_s"] = hp2xxCpu / iterations;
+    state.counters["peak_MB"] = cliPeak;
+    state.counters["hp2xx_peak_MB"] = hp2xxPeak;
+    state.counters["marker_MB"] = static_cast<double>(fs::file_size(marker)) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_RasterCommand)
+    ->ArgsProduct({{5, 20}, {0, 1}})
+    ->ArgNames({"metres", "png"})
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

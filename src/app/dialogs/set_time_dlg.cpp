@@ -1,0 +1,56 @@
+#include "dialogs/set_time_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "util/string_table.h"
+
+namespace vantorel {
+namespace {
+
+constexpr int kTextCopies = 4076;
+constexpr int kTextOk = 4005;
+constexpr int kTextCancel = 4006;
+
+QString text(int id) {
+    return QString::fromStdString(LoadText(id));
+}
+
+}  // namespace
+
+const FieldRange kCopiesField{"m_nCopies", FieldKind::Integer, 1, 100};
+
+CSetTimeDlg::CSetTimeDlg(int copies, IUserPrompt& prompt, QWidget* parent)
+    : QDialog(parent), m_validator(prompt), m_copies(copies) {
+    setWindowTitle(text(kTextCopies));
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("copies"));
+    FieldValidator::setNumber(m_edit, copies);
+    m_validator.bind(m_edit, kCopiesField);
+
+    auto* form = new QFormLayout;
+    form->addRow(text(kTextCopies), m_edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(text(kTextOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(text(kTextCancel));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    m_edit->selectAll();
+}
+
+void CSetTimeDlg::accept() {
+    if (!m_validator.validate()) {
+        return;
+    }
+    m_copies = *m_validator.intValue(m_edit);
+    QDialog::accept();
+}
+
+}  // namespace vantorel

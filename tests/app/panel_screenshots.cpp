@@ -1,0 +1,121 @@
+// Renders the file panel and the queue and link dialogs in both languages to PNG files
+// for the documentation: panel_screenshots OUTDIR (run under Xvfb with the xcb
+// platform, or offscreen).
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTableWidget>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "dialogs/preview_dlg.h"
+#include "dialogs/set_network_dlg.h"
+#include "dialogs/set_time_dlg.h"
+#include "dialogs/view_history.h"
+#include "link/link_service.h"
+#include "panel/file_manage_dlg.h"
+#include "plot/plot_state.h"
+#include "settings/startup.h"
+#include "support/temp_dir.h"
+#include "util/string_table.h"
+#include "util/user_prompt.h"
+
+namespace {
+
+using namespace vantorel;
+
+/// No USB at all: the screenshots never touch a device.
+class NoUsb final : public IUsbBackend {
+public:
+    bool usable() const override { return false; }
+    std::vector<UsbCandidate> listCandidates() override { return {}; }
+    std::unique_ptr<IUsbDevice> open(const UsbCandidate&) override { return nullptr; }
+    bool hasHotplug() const override { return false; }
+    bool registerHotplug(UsbHotplugHandler) override { return false; }
+    void deregisterHotplug() override {}
+    void handleEvents(Millis) override {}
+    void interruptEvents() override {}
+};
+
+void save(QWidget& widget, const QString& path, QSize size = {}) {
+    widget.show();
+    QApplication::processEvents();
+    if (size.isValid()) {
+        widget.resize(size);
+    } else {
+        widget.adjustSize();
+    }
+    QApplication::processEvents();
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+    widget.hide();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: panel_screenshots OUTDIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    const std::filesystem::path examples = test::SourceDir() / "examples";
+    SilentPrompt prompt;
+
+    for (const auto& [language, suffix] :
+         {std::pair{Language::English, "en"}, std::pair{Language::Chinese, "zh"}}) {
+        SetInterfaceLanguage(language);
+        auto name = [&](const char* base) { return out + QStringLiteral("/%1-%2.png").arg(base, suffix); };
+        test::TempDir home;
+        const ProgramPaths paths = ProgramPaths::For(home.path());
+        ParameterSet params;
+        LoadSettingsAtStart(paths, params);
+        std::filesystem::create_directories(paths.g_strPlotFolder);
+        params.g_nCommunicateMode = 1;
+        PlotState plot;
+        LinkService link(params, paths, prompt, std::make_unique<NoUsb>());
+        {
+            CFileManageDlg panel(FilePanelContext{params, paths, plot, link, prompt});
+            for (const char* file : {"shirt_pieces.plt", "long_marker.plt", "comma_free.plt"}) {
+                panel.queue().QueueFile(examples, file);
+            }
+            panel.queue().Changed();
+            panel.queue().setSelected(1);
+            panel.queue().OnPause();
+            panel.queue().setSelected(0);
+            panel.refreshList();
+            panel.redrawPreview();
+            save(panel, name("file-panel"), QSize(420, 640));
+
+            CPreViewDlg preview(panel.queue().entries()[0].m_plot, 0, prompt);
+            preview.setWindowState(Qt::WindowNoState);
+            preview.setStartPoint(120);
+            save(preview, name("preview"), QSize(900, 520));
+        }
+        {
+            CSetTimeDlg copies(3, prompt);
+            save(copies, name("copies"));
+        }
+        {
+            params.m_dwRemoteIP = 0xC0A80164;
+            params.m_dwSubnetMask = 0xFFFFFF00;
+            params.m_dwGatewayIP = 0xC0A80101;
+            CSetNetworkDlg network(params, home.path() / "unused.ini", prompt);
+            save(network, name("network"));
+        }
+        {
+            std::ofstream(paths.g_strHistoryFile, std::ios::binary)
+                << (examples / "shirt_pieces.plt").string() << "|2026-12-13 7:5:31|7:6:2|100.00%|\r\n"
+                << (examples / "long_marker.plt").string() << "|2026-12-13 7:9:12|7:10:40|62.50%|\r\n"
+                << (examples / "comma_free.plt").string() << "|2026-12-13 7:12:0|";
+            CFileManageDlg panel(FilePanelContext{params, paths, plot, link, prompt});
+            CViewHistory history(paths.g_strHistoryFile, panel.queue(), prompt);
+            save(history, name("history"), QSize(760, 300));
+        }
+    }
+    return 0;
+}
