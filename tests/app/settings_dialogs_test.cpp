@@ -1,6 +1,6 @@
 // Guards the machine type, paper and print dialogs: what OK takes and saves, what a refused field keeps, the
-// paper offsets moving the plot (pen 0 untouched, Enter applying without closing), and the print dialog on the
-// shoe cutter.
+// paper offsets moving the plot (pen 0 untouched, Enter applying without closing), and the print dialog on
+// the shoe cutter.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -55,7 +55,7 @@ private slots:
 
     void machineTypeOkStoresTheCheckedButton() {
         m_params.g_nMachineType = 3;
-        CSetMachineType dialog(m_params, m_file);
+        CSetMachineType dialog(m_params, m_file, m_prompt);
         QVERIFY(dialog.typeButton(3)->isChecked());
         QCOMPARE(dialog.typeButton(8)->text(), QStringLiteral("Shoes cutting machine"));
         dialog.typeButton(8)->setChecked(true);
@@ -66,11 +66,21 @@ private slots:
 
     void machineTypeCancelChangesNothing() {
         m_params.g_nMachineType = 3;
-        CSetMachineType dialog(m_params, m_file);
+        CSetMachineType dialog(m_params, m_file, m_prompt);
         dialog.typeButton(6)->setChecked(true);
         dialog.reject();
         QCOMPARE(m_params.g_nMachineType, 3);
         QVERIFY(!std::filesystem::exists(m_file));
+    }
+
+    void refusedWriteIsReported() {
+        const std::filesystem::path unwritable = m_dir->path() / "no-such-folder" / "VantorelPara.ini";
+        CSetMachineType dialog(m_params, unwritable, m_prompt);
+        dialog.typeButton(5)->setChecked(true);
+        dialog.accept();
+        QCOMPARE(m_params.g_nMachineType, 5);
+        QCOMPARE(m_prompt.ids, std::vector<int>{4090});
+        QCOMPARE(m_prompt.texts, std::vector<std::string>{unwritable.string()});
     }
 
     void paperOkMovesThePlotByOldThenNewOffsets() {
@@ -156,7 +166,8 @@ private slots:
             dialog.accept();
         }
         QVERIFY(dialog.isVisible());
-        QCOMPARE(m_prompt.texts, std::vector<std::string>{"Please enter an integer between -10000 and 10000."});
+        QCOMPARE(m_prompt.texts,
+                 std::vector<std::string>{"Please enter an integer between -10000 and 10000."});
         QCOMPARE(m_params.g_nPaperOffsetX, 10);
         QCOMPARE(plot.m_List[1].m_ptList[0], (CPoint{1000, 1000}));
         QVERIFY(!std::filesystem::exists(m_file));

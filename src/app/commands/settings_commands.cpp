@@ -35,8 +35,8 @@ void runTestPrintOnWorker(LinkService& link, LinkController& controller, const T
             notConnected = PrintHeadTest(session, request.heads) == TestPrintStatus::NotConnected;
             break;
         case TestPrintRequest::Kind::Square:
-            notConnected = PrintSquareTest(session, request.lengthX, request.lengthY, controller.waitControl()) ==
-                           SquareTestStatus::NotConnected;
+            notConnected = PrintSquareTest(session, request.lengthX, request.lengthY,
+                                           controller.waitControl()) == SquareTestStatus::NotConnected;
             break;
     }
     if (notConnected) {
@@ -46,33 +46,30 @@ void runTestPrintOnWorker(LinkService& link, LinkController& controller, const T
 }
 
 /// After OK: the edited block goes to the machine on the link's worker, which stores
-/// it, sets F and N, sends it and shows 4099 / 4100; g_bAutoWork is taken there and
-/// comes back with the operation, then it is saved.
+/// it, sets F and N, sends it and shows 4099 / 4100. g_bAutoWork takes the dialog's
+/// automatic start here (the worker's copy takes the same) and is saved at once.
 template <typename Block>
 void writeEditedBlock(const SettingsCommandTargets& t, const Block& edited, bool autoWork, KnifeKind knife) {
     t.params.g_bAutoWork = autoWork;
+    reportIfNotSaved(SavePara(t.paraFile, t.params), t.paraFile, t.prompt);
     if (t.link == nullptr) {
-        SavePara(t.paraFile, t.params);
         t.prompt.Message(kTextWriteFailed);
         return;
     }
     LinkService* link = t.link;
-    ParameterSet* params = &t.params;
-    const std::filesystem::path paraFile = t.paraFile;
     link->run(
         [link, edited, autoWork, knife](LinkController& controller) {
             link->workerDevice().knifeKind = knife;
             LinkSession session = controller.session();
             WriteDevicePara(session, link->workerDevice(), link->workerParams(), edited, autoWork);
         },
-        link, [params, paraFile] { SavePara(paraFile, *params); });
-    SavePara(t.paraFile, t.params);
+        link, {});
 }
 
 }  // namespace
 
 void OnSetMachineType(const SettingsCommandTargets& t) {
-    CSetMachineType dialog(t.params, t.paraFile, t.parent);
+    CSetMachineType dialog(t.params, t.paraFile, t.prompt, t.parent);
     dialog.exec();
 }
 
@@ -97,8 +94,9 @@ TestPrintSender MakeTestPrintSender(LinkService& link, IUserPrompt& prompt) {
         }
         // `done` only touches the button through a guarded pointer, so the service
         // (which outlives every dialog) is its context.
-        link.run([&link, request](LinkController& controller) { runTestPrintOnWorker(link, controller, request); },
-                 &link, std::move(done));
+        link.run(
+            [&link, request](LinkController& controller) { runTestPrintOnWorker(link, controller, request); },
+            &link, std::move(done));
     };
 }
 
@@ -149,7 +147,7 @@ void OnDeviceParaSettings(const SettingsCommandTargets& t) {
             CSetMillingDlg dialog(context, t.parent);
             if (dialog.exec() == QDialog::Accepted) {
                 t.params.g_bAutoWork = dialog.autoWork();
-                SavePara(t.paraFile, t.params);
+                reportIfNotSaved(SavePara(t.paraFile, t.params), t.paraFile, t.prompt);
             }
             return;
         }

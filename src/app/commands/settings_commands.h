@@ -29,8 +29,8 @@ struct SettingsCommandTargets {
     std::filesystem::path paraFile;
     CPlotData& plot;  ///< g_CurPlot: the paper offsets move it
     IUserPrompt& prompt;
-    LinkService* link = nullptr;  ///< null: no link (every write fails)
-    InkCounters* ink = nullptr;   ///< the live ink counters; null: the parameter set's copy
+    LinkService* link = nullptr;    ///< null: no link (every write fails)
+    InkCounters* ink = nullptr;     ///< the live ink counters; null: the parameter set's copy
     std::function<void()> repaint;  ///< repaints the plot view
 };
 
