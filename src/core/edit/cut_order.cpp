@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "edit/undo_snapshot.h"
+#include "edit/selection.h"
 #include "geometry/point_metrics.h"
 #include "geometry/polyline_ops.h"
 #include "plot/plot_state.h"
@@ -118,7 +118,7 @@ void CutOrder::reverseHighlighted() {
 }
 
 void CutOrder::apply(PlotState& state) const {
-    SaveEditSnapshot(state);
+    SaveUndoSnapshot(state);
     std::vector<CMNPolyline>& list = state.g_CurPlot.m_List;
     std::size_t r = 0;
     for (const CutSample& sample : m_samples) {
