@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds every configuration the tests need and runs all
-# tests: the release build (g++), then an ASan+UBSan build (clang) with the fuzz
+# tests: the release build (g++) and its Debian package, then an ASan+UBSan build (clang) with the fuzz
 # targets' smoke runs, then a ThreadSanitizer build of the jobs tests (clang).
 # Exit status 0 only when everything passed.
 set -euo pipefail
@@ -15,6 +15,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=g++ -DVANTOREL_BUILD_BENCH=ON
 cmake --build build/release -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/release -j "$jobs" --output-on-failure
+
+echo "== Debian package: file list, desktop files, installed programs start =="
+./scripts/check-package.sh build/release
 
 echo "== address and undefined-behaviour sanitizers (clang) =="
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
 
     // The language is read and applied before any window exists.
-    const vantorel::ProgramPaths paths = vantorel::ProgramPaths::For(vantorel::GetExeDir());
+    const vantorel::ProgramPaths paths = vantorel::ProgramPaths::AtStart();
     vantorel::ApplyLanguageAtStart(paths);
     vantorel::installInterfaceLanguage(vantorel::InterfaceLanguage());
 

@@ -21,6 +21,7 @@
 #include "commands/file_commands.h"
 #include "commands/load_runner.h"
 #include "commands/view_commands.h"
+#include "commands/settings_commands.h"
 #include "commands/window_commands.h"
 #include "edit/selection.h"
 #include "plot/stroke_font.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, IUserPrompt& 
     bindViewCommands(*this);
     bindWindowCommands(*this);
     bindEditCommands(*this);
+    bindSettingsCommands(*this);
 
     restoreLayout();
     refreshCommands();
