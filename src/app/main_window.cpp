@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "commands/command_set.h"
+#include "commands/edit_commands.h"
 #include "commands/file_commands.h"
 #include "commands/load_runner.h"
 #include "commands/view_commands.h"
@@ -87,6 +88,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, IUserPrompt& 
     bindFileCommands(*this);
     bindViewCommands(*this);
     bindWindowCommands(*this);
+    bindEditCommands(*this);
     bindSettingsCommands(*this);
 
     restoreLayout();

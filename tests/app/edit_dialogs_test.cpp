@@ -228,9 +228,11 @@ private slots:
         dlg.list()->setCurrentCell(1, 0);
         const QImage after = dlg.canvas()->grab().toImage();
         const QPointF blue = dlg.canvas()->map(400, 2000);
-        QVERIFY2(after.pixelColor(static_cast<int>(blue.x()), static_cast<int>(blue.y())) == QColor(0, 0, 255) ||
-                     after.pixelColor(static_cast<int>(blue.x()) - 1, static_cast<int>(blue.y())) == QColor(0, 0, 255),
-                 "pen 3 is blue once the mark moved on");
+        QVERIFY2(
+            after.pixelColor(static_cast<int>(blue.x()), static_cast<int>(blue.y())) == QColor(0, 0, 255) ||
+                after.pixelColor(static_cast<int>(blue.x()) - 1, static_cast<int>(blue.y())) ==
+                    QColor(0, 0, 255),
+            "pen 3 is blue once the mark moved on");
     }
 
     void projectionWindowIsPlacedByTheMonitors_data() {

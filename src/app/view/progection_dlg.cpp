@@ -91,7 +91,8 @@ private:
         }
         // Counter-clockwise on the screen from the start to the end, as plot angles (y up).
         auto angle = [&arc](const CPoint& p) {
-            return std::atan2(double(p.y) - arc.m_ptCenter.y, double(p.x) - arc.m_ptCenter.x) * 180.0 / std::numbers::pi;
+            return std::atan2(double(p.y) - arc.m_ptCenter.y, double(p.x) - arc.m_ptCenter.x) * 180.0 /
+                   std::numbers::pi;
         };
         const double start = angle(arc.m_ptStart);
         double sweep = angle(arc.m_ptEnd) - start;
