@@ -222,8 +222,11 @@ void MainWindow::refreshStatus() {
                 .arg(mm)
                 .arg(r.height() / kUnitsPerMM)
                 .arg(mm);
-    const CPoint at = m_view->pointerPlotPosition();
-    pane += QStringLiteral("(%1%2 * %3%4)").arg(at.x / kUnitsPerMM).arg(mm).arg(at.y / kUnitsPerMM).arg(mm);
+    if (m_view->pointer().inside) {
+        const CPoint at = m_view->pointerPlotPosition();
+        pane +=
+            QStringLiteral("(%1%2 * %3%4)").arg(at.x / kUnitsPerMM).arg(mm).arg(at.y / kUnitsPerMM).arg(mm);
+    }
     m_textPane->setText(pane);
 }
 
@@ -240,7 +243,10 @@ void MainWindow::loadPlotIntoEditor(CPlotData plot, const std::filesystem::path&
     emit plotChanged();
 }
 
-bool MainWindow::openFile(const std::filesystem::path& file) {
+bool MainWindow::openFile(const std::filesystem::path& chosen) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(chosen, error);
+    const std::filesystem::path file = error ? chosen : absolute;
     if (m_loader->busy()) {
         m_prompt.Message(kTextStillLoading);
         return false;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -182,6 +183,7 @@ private slots:
         QTest::addColumn<QRect>("window");
         QTest::newRow("zoom 2, middle") << 2.0 << false << 0 << QRect(137, 91, 160, 120);
         QTest::newRow("zoom 2, dashed pen 1, edge") << 2.0 << false << 1 << QRect(0, 0, 233, 140);
+        QTest::newRow("zoom 0.3, one-pixel steps") << 0.3 << false << 0 << QRect(113, 107, 41, 29);
         QTest::newRow("zoom 5, dash-dot, off-centre") << 5.0 << false << 3 << QRect(733, 419, 211, 163);
         QTest::newRow("zoom 3.3, order numbers") << 3.3 << true << 0 << QRect(301, 207, 250, 190);
         QTest::newRow("zoom 1, dotted, window past the end")
@@ -310,6 +312,17 @@ private slots:
         // 10 px right = 200 units, 5 px up = 100 units; the pen-0 frame stays.
         QCOMPARE(f.state.g_CurPlot.m_List[2].m_ptList[0], (CPoint{1000, 1300}));
         QCOMPARE(f.state.g_CurPlot.m_List[0].m_ptList[1], (CPoint{8000, 0}));
+    }
+
+    void theRightButtonAsksForTheRadiusDialogOnlyWhileEditing() {
+        Fixture f(Showcase());
+        QSignalSpy asked(f.view.get(), &PlotView::compensationRequested);
+        QTest::mouseClick(f.view->viewport(), Qt::RightButton, {}, QPoint(50, 50));
+        QCOMPARE(asked.count(), 0);
+        f.edit(EditMode::Select);
+        QTest::mouseClick(f.view->viewport(), Qt::RightButton, {}, QPoint(50, 50));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(f.state.g_nUndoCount, 0);  // nothing else happens
     }
 
     void zoomInIsOneStepWhenChosen() {

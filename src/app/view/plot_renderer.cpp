@@ -154,21 +154,75 @@ void DrawCircle(QPainter& painter, const CMNPolyline& e, const ViewGeometry& g) 
     painter.drawArc(box, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
 }
 
-void DrawPath(QPainter& painter, const PointList& points, const ViewGeometry& g, QPolygonF& scratch,
+/// Scratch space of one render, and the target's pixels for the short segments.
+struct PathScratch {
+    QPolygonF points;
+    std::vector<QLine> lines;
+    QRgb* pixels = nullptr;  ///< the target's first row (Format_RGB32)
+    qsizetype stride = 0;    ///< pixels per row
+    int width = 0;
+    int height = 0;
+    QRgb colour = 0;  ///< the current pen's colour, for solid segments
+
+    bool inside(const PixelPoint& p) const { return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height; }
+    void plot(const PixelPoint& p) { pixels[p.y * stride + p.x] = colour; }
+};
+
+void DrawPath(QPainter& painter, const PointList& points, const ViewGeometry& g, PathScratch& scratch,
               std::span<const double> pattern, const QRectF& clip) {
-    scratch.clear();
-    for (const CPoint& p : points) {
-        scratch.append(Pixel(g, p));
-    }
-    if (pattern.empty()) {
-        // Separate segments, each with both end pixels: a polyline's joins are drawn
-        // once by Qt's stroker, and which segment draws a join changes where the
-        // target's edge cuts the polyline, so a window would differ from the whole.
-        for (qsizetype i = 1; i < scratch.size(); ++i) {
-            painter.drawLine(scratch[i - 1], scratch[i]);
+    if (!pattern.empty()) {
+        scratch.points.clear();
+        for (const CPoint& p : points) {
+            scratch.points.append(Pixel(g, p));
         }
-    } else {
-        DrawDashedPolyline(painter, scratch, pattern, clip);
+        DrawDashedPolyline(painter, scratch.points, pattern, clip);
+        return;
+    }
+    // Separate segments, each with both end pixels: a polyline's joins are drawn once
+    // by Qt's stroker, and which segment draws a join changes where the target's edge
+    // cuts the polyline, so a window would differ from the whole area. Points that map
+    // to the pixel of the point before add nothing (the segment between them is that
+    // one pixel, drawn by the next segment's start), so they are left out: at a low
+    // zoom most points of a marker fall together.
+    constexpr int64_t kIntLimit = int64_t{1} << 30;
+    scratch.lines.clear();
+    PixelPoint last{};
+    bool first = true;
+    for (const CPoint& p : points) {
+        const PixelPoint px = g.PlotToClient(p);
+        if (first) {
+            last = px;
+            first = false;
+            continue;
+        }
+        if (px == last) {
+            continue;
+        }
+        // A step to a neighbouring pixel is its two end pixels: set them directly (a
+        // marker at a low zoom is almost all such steps).
+        if (scratch.pixels != nullptr && std::llabs(px.x - last.x) <= 1 && std::llabs(px.y - last.y) <= 1 &&
+            scratch.inside(px) && scratch.inside(last)) {
+            scratch.plot(last);
+            scratch.plot(px);
+            last = px;
+            continue;
+        }
+        if (std::llabs(px.x) >= kIntLimit || std::llabs(px.y) >= kIntLimit ||
+            std::llabs(last.x) >= kIntLimit || std::llabs(last.y) >= kIntLimit) {
+            painter.drawLine(QLineF(static_cast<double>(last.x), static_cast<double>(last.y),
+                                    static_cast<double>(px.x), static_cast<double>(px.y)));
+        } else {
+            scratch.lines.emplace_back(static_cast<int>(last.x), static_cast<int>(last.y),
+                                       static_cast<int>(px.x), static_cast<int>(px.y));
+        }
+        last = px;
+    }
+    if (!first && scratch.lines.empty() && points.size() >= 2 && scratch.pixels != nullptr &&
+        scratch.inside(last)) {
+        scratch.plot(last);  // every point on one pixel: the path is that pixel
+    }
+    if (!scratch.lines.empty()) {
+        painter.drawLines(scratch.lines.data(), static_cast<int>(scratch.lines.size()));
     }
 }
 
@@ -244,11 +298,18 @@ void PlotRenderer::render(QImage& target, const CPlotData& plot, const std::vect
                           const ViewGeometry& geometry, const std::vector<int>* visible,
                           const RenderOptions& options) {
     target.fill(Qt::white);
+    PathScratch scratch;
+    if (target.format() == QImage::Format_RGB32 || target.format() == QImage::Format_ARGB32 ||
+        target.format() == QImage::Format_ARGB32_Premultiplied) {
+        scratch.pixels = reinterpret_cast<QRgb*>(target.bits());  // before the painter: no detach later
+        scratch.stride = target.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        scratch.width = target.width();
+        scratch.height = target.height();
+    }
     QPainter painter(&target);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
     QFont orderFont(orderFontFamily());
-    QPolygonF scratch;
     const QPen offsetPen(QColor(kSelectedColour), 0);
     const QRectF bounds(0, 0, target.width(), target.height());
     const QRectF clip = bounds.adjusted(-2, -2, 2, 2);
@@ -257,11 +318,12 @@ void PlotRenderer::render(QImage& target, const CPlotData& plot, const std::vect
     const auto drawOne = [&](std::size_t i) {
         const CMNPolyline& e = plot.m_List[i];
         const int pen = i < pens.size() ? pens[i] : e.m_nPenNo;
-        painter.setPen(PenFor(pen, e.m_bSelected != 0));
+        const QPen elementPen = PenFor(pen, e.m_bSelected != 0);
         if (options.showOrder) {
             DrawOrderNumber(painter, e, geometry, orderFont);
-            painter.setPen(PenFor(pen, e.m_bSelected != 0));
         }
+        painter.setPen(elementPen);
+        scratch.colour = elementPen.color().rgb();
         // Pen 1 takes the line type's dashes (a selected element is drawn solid red).
         const std::span<const double> pattern =
             pen == 1 && !e.m_bSelected ? pen1Pattern : std::span<const double>();
