@@ -20,8 +20,8 @@
 #include "commands/edit_commands.h"
 #include "commands/file_commands.h"
 #include "commands/load_runner.h"
-#include "commands/view_commands.h"
 #include "commands/settings_commands.h"
+#include "commands/view_commands.h"
 #include "commands/window_commands.h"
 #include "edit/selection.h"
 #include "plot/stroke_font.h"
@@ -214,7 +214,7 @@ void MainWindow::refreshStatus() {
         return;
     }
     const QString mm = text(kTextMm);
-    const CRect r = GetPlotRect(m_plotState.g_CurPlot);
+    const CRect r = m_view->plotRect();
     QString pane = QDir::toNativeSeparators(QString::fromStdString(m_currentFile.parent_path().string())) +
                    QDir::separator() + QString::fromStdString(m_currentFile.filename().string());
     pane += QStringLiteral("(%1%2 * %3%4)")
@@ -277,6 +277,13 @@ bool MainWindow::openFile(const std::filesystem::path& chosen) {
         [this](LoadOutcome outcome) { finishLoad(std::move(outcome)); });
     refreshCommands();
     return started;
+}
+
+bool MainWindow::openFromArguments(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.at(1).isEmpty()) {
+        return false;
+    }
+    return openFile(std::filesystem::path(arguments.at(1).toStdString()));
 }
 
 void MainWindow::finishLoad(LoadOutcome outcome) {

@@ -260,6 +260,18 @@ private slots:
         QVERIFY(f.window.editFlags().m_bHaveFile);
     }
 
+    void aFileNamedOnTheCommandLineOpens() {
+        Fixture f;
+        QVERIFY(!f.window.openFromArguments({QStringLiteral("vantorel")}));
+        const auto file = f.home.WriteFile("named.plt", "SP3;PU0,0;PD800,400;");
+        QSignalSpy done(&f.window.loadRunner(), &LoadRunner::finished);
+        QVERIFY(
+            f.window.openFromArguments({QStringLiteral("vantorel"), QString::fromStdString(file.string())}));
+        QVERIFY(done.wait(5000));
+        QCOMPARE(f.window.currentFile(), file);
+        QCOMPARE(f.window.plotState().g_CurPlot.m_List.size(), 1u);
+    }
+
     void loadPlotIntoEditorActsAsAFinishedLoad() {
         Fixture f;
         CPlotData plot;

@@ -223,6 +223,43 @@ private slots:
         QVERIFY(part != paper);
     }
 
+    /// The bounding box of the black pixels (the order numbers' background) near `at`.
+    static QRect BlackAround(const QImage& image, QPoint at, int reach) {
+        QRect box;
+        for (int y = std::max(0, at.y() - reach); y < std::min(image.height(), at.y() + reach); ++y) {
+            for (int x = std::max(0, at.x() - reach); x < std::min(image.width(), at.x() + reach); ++x) {
+                if (QColor(image.pixel(x, y)) == QColor(Qt::black)) {
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return box;
+    }
+
+    void orderNumbersOfTallElementsAreTurned() {
+        CPlotData plot;
+        for (int i = 0; i < 10; ++i) {
+            plot.m_List.push_back(PathOf(3, {{i * 400, 0}, {i * 400 + 100, 100}}));
+        }
+        plot.m_List.push_back(PathOf(3, {{800, 2000}, {4800, 2400}}));  // wide: number 11
+        plot.m_List.push_back(PathOf(3, {{6000, 600}, {6400, 4600}}));  // tall: number 12
+        Fixture f(std::move(plot), QSize(700, 500));
+        f.view->setShowOrder(true);
+        f.view->setZoomAndScroll(3.0, 0, 0);
+        QCOMPARE(f.state.g_CurPlot.m_List[11].m_nSerialNo, 11);
+        const QImage image = f.shown();
+        const QRect wide = BlackAround(image, f.at({800, 2000}), 60);
+        const QRect tall = BlackAround(image, f.at({6000, 600}), 60);
+        QVERIFY(!wide.isEmpty() && !tall.isEmpty());
+        QVERIFY2(wide.width() > wide.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(wide.width()).arg(wide.height())));
+        QVERIFY2(tall.height() > tall.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(tall.width()).arg(tall.height())));
+        // The turned label reads downwards from the first point, to its left.
+        QVERIFY(tall.top() >= f.at({6000, 600}).y() - 1);
+        QVERIFY(tall.right() <= f.at({6000, 600}).x() + 1);
+    }
+
     void onlyElementsNearTheWindowAreDrawn() {
         CPlotData plot;
         for (int i = 0; i < 2000; ++i) {

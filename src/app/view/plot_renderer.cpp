@@ -1,11 +1,13 @@
 #include "view/plot_renderer.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <span>
 
 #include "geometry/offset.h"
@@ -226,19 +228,42 @@ void DrawPath(QPainter& painter, const PointList& points, const ViewGeometry& g,
     }
 }
 
-void DrawOrderNumber(QPainter& painter, const CMNPolyline& e, const ViewGeometry& g, QFont& font) {
+/// The order numbers' font for a character cell `height` pixels high whose digits are
+/// `width` pixels wide (the cell, not the em, is the height, as the platform's font
+/// request takes it).
+QFont OrderFont(double height, double width) {
+    QFont font(PlotRenderer::orderFontFamily());
+    const int cell = std::max(1, static_cast<int>(height));
+    font.setPixelSize(cell);
+    const QFontMetricsF probe(font);
+    if (probe.height() > 0) {
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * cell / probe.height()))));
+    }
+    const double digit = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+    if (digit > 0) {
+        font.setStretch(
+            std::clamp(static_cast<int>(std::lround(100.0 * std::max(1.0, width) / digit)), 1, 4000));
+    }
+    return font;
+}
+
+/// The two fonts of one zoom: elements wider than high, and tall ones.
+struct OrderFonts {
+    explicit OrderFonts(const ViewGeometry& g)
+        : wide(OrderFont(8.0 * g.g_dZoomY, 5.0 * g.g_dZoomX)),
+          tall(OrderFont(6.0 * g.g_dZoomY, 4.0 * g.g_dZoomX)) {}
+    QFont wide;
+    QFont tall;
+};
+
+void DrawOrderNumber(QPainter& painter, const CMNPolyline& e, const ViewGeometry& g,
+                     const OrderFonts& fonts) {
     if (e.m_ptList.empty()) {
         return;  // pictures and circles have no first point to label
     }
     const CRect box = PolylineBoundingRect(e.m_ptList);
     const bool tall = box.height() > box.width();
-    const double height = (tall ? 6.0 : 8.0) * g.g_dZoomY;
-    const double width = (tall ? 4.0 : 5.0) * g.g_dZoomX;
-    font.setPixelSize(std::max(1, static_cast<int>(height)));
-    // Digits of the font are about half as wide as high: stretch them to the width.
-    font.setStretch(
-        std::clamp(static_cast<int>(std::lround(100.0 * width / (0.5 * std::max(1.0, height)))), 1, 4000));
-    painter.setFont(font);
+    painter.setFont(tall ? fonts.tall : fonts.wide);
     painter.setPen(e.m_bSelected ? QColor(kSelectedColour) : QColor(Qt::white));
     const QPointF at = Pixel(g, e.m_ptList.front());
     const QString text = QString::number(e.m_nSerialNo + 1);
@@ -247,9 +272,10 @@ void DrawOrderNumber(QPainter& painter, const CMNPolyline& e, const ViewGeometry
     if (tall) {
         painter.rotate(90);  // turned by 270 degrees counter-clockwise: reads downwards
     }
-    const QRectF extent = painter.fontMetrics().boundingRect(text);
-    painter.fillRect(QRectF(0, 0, extent.width(), painter.fontMetrics().height()), Qt::black);
-    painter.drawText(QPointF(0, painter.fontMetrics().ascent()), text);
+    const QFontMetricsF metrics = painter.fontMetrics();
+    // The text's cell on a black background, from its upper left corner.
+    painter.fillRect(QRectF(0, 0, metrics.horizontalAdvance(text), metrics.height()), Qt::black);
+    painter.drawText(QPointF(0, metrics.ascent()), text);
     painter.restore();
 }
 
@@ -309,7 +335,8 @@ void PlotRenderer::render(QImage& target, const CPlotData& plot, const std::vect
     QPainter painter(&target);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    QFont orderFont(orderFontFamily());
+    const std::optional<OrderFonts> orderFonts =
+        options.showOrder ? std::optional<OrderFonts>(OrderFonts(geometry)) : std::nullopt;
     const QPen offsetPen(QColor(kSelectedColour), 0);
     const QRectF bounds(0, 0, target.width(), target.height());
     const QRectF clip = bounds.adjusted(-2, -2, 2, 2);
@@ -320,7 +347,7 @@ void PlotRenderer::render(QImage& target, const CPlotData& plot, const std::vect
         const int pen = i < pens.size() ? pens[i] : e.m_nPenNo;
         const QPen elementPen = PenFor(pen, e.m_bSelected != 0);
         if (options.showOrder) {
-            DrawOrderNumber(painter, e, geometry, orderFont);
+            DrawOrderNumber(painter, e, geometry, *orderFonts);
         }
         painter.setPen(elementPen);
         scratch.colour = elementPen.color().rgb();
