@@ -3,6 +3,7 @@
 // pen number, contours, the bitmap open and the projection window with one, two
 // and three monitors; messages answered through the prompt, dialogs without
 // blocking.
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
@@ -22,6 +23,7 @@
 #include "dialogs/set_pen_dlg.h"
 #include "edit/segment_edits.h"
 #include "edit/selection.h"
+#include "edit/projection_layout.h"
 #include "edit/view_mapping.h"
 #include "main_window.h"
 #include "settings/parameter_set.h"
@@ -284,6 +286,68 @@ private slots:
         QCOMPARE(f.plot().m_List[0].m_nType, kElementImage);
         QCOMPARE(f.plot().m_List[0].m_Image.m_nWidth, 20);
         QCOMPARE(f.plot().m_List[0].m_Image.placementRect(), (CRect{0, 0, 40000, 20000}));
+    }
+
+    void deleteAndCancelKeysReachTheirCommands() {
+        Fixture f;
+        f.edit({Square(4, 0, 0, 10), Square(4, 20, 0, 10)}, {1});
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QTest::keyClick(f.window.plotView()->viewport(), Qt::Key_Delete);
+        QCOMPARE(f.plot().m_List.size(), 1u);
+        QTest::keyClick(f.window.plotView()->viewport(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.plot().m_List.size(), 2u);
+    }
+
+    void rotationThroughTheViewRedrawsTheProjectionAndCancelUndoesIt() {
+        Fixture f;
+        f.monitors = {QRect(0, 0, 2768, 2082)};
+        // A 200 mm horizontal bar from (100, 100) mm.
+        f.edit({test::PathOf(1, {{4000, 4000}, {12000, 4000}})});
+        QVERIFY(f.trigger(cmd::kArrange));
+        CProgectionDlg* projection = projectionWindow(f.window);
+        const QRect area = projection->drawingArea();
+        auto pixelOnTable = [&](CPoint p) {
+            const PointF q = ProjectionPoint(p, area.width() - 2, area.height() - 2, 40.0);
+            return area.topLeft() + QPoint(1, 1) + QPoint(int(q.x), int(q.y));
+        };
+        auto blackNear = [&](QPoint p) {
+            const QImage image = projection->grab().toImage();
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (image.pixelColor(p + QPoint(dx, dy)) == QColor(0, 0, 0)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        const QPoint alongBar = pixelOnTable({10000, 4000});
+        const QPoint aboveStart = pixelOnTable({4000, 10000});
+        QVERIFY(blackNear(alongBar));
+        QVERIFY(!blackNear(aboveStart));
+
+        QVERIFY(f.trigger(cmd::kRotate));
+        QWidget* viewport = f.window.plotView()->viewport();
+        const QPoint pivot = f.pixelOf({4000, 4000});
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, pivot);
+        const QPointF to = pivot + QPoint(0, -60);  // straight up on the screen: 90 degrees
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, pivot + QPoint(0, -60));
+        QVERIFY(!f.window.editFlags().m_bRotateMode);
+        // The pivot is where the click lands in plot units: within a pixel of (100, 100) mm.
+        const CPoint end = f.plot().m_List[0].m_ptList.back();
+        QVERIFY2(std::abs(end.x - 4000) < 200 && std::abs(end.y - 12000) < 200,
+                 qPrintable(QString("end at %1, %2").arg(end.x).arg(end.y)));
+        QVERIFY(!blackNear(alongBar));  // the projection follows at once
+        QVERIFY(blackNear(aboveStart));
+
+        QVERIFY(f.trigger(cmd::kUndo));
+        QCOMPARE(f.plot().m_List[0].m_ptList.back(), (CPoint{12000, 4000}));
+        QVERIFY(blackNear(alongBar));
+        projection->close();
     }
 
     void projectionOpensOnTheRightMonitor_data() {
