@@ -208,6 +208,8 @@ void MainWindow::refreshCommands() {
 }
 
 void MainWindow::refreshStatus() {
+    // Settings and link state may change outside commands too: the menus follow.
+    m_commands->refresh();
     // Until the link reports the ink level per head, no percentage is known.
     m_inkPaneLabel->setText(QString::fromStdString(FormatInkPane(LoadText(kTextInk), m_inkPane, {})));
     if (m_loader != nullptr && m_loader->busy()) {
