@@ -95,7 +95,11 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, IUserPrompt& 
     refreshCommands();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // A running load uses the reader and the prompt: wait for it before they go.
+    delete m_loader;
+    m_loader = nullptr;
+}
 
 void MainWindow::createBars() {
     m_commands = new CommandSet(
@@ -206,7 +210,7 @@ void MainWindow::refreshCommands() {
 void MainWindow::refreshStatus() {
     // Until the link reports the ink level per head, no percentage is known.
     m_inkPaneLabel->setText(QString::fromStdString(FormatInkPane(LoadText(kTextInk), m_inkPane, {})));
-    if (m_loader->busy()) {
+    if (m_loader != nullptr && m_loader->busy()) {
         return;  // pane 0 shows the load
     }
     if (!m_flags.m_bHaveFile) {
