@@ -282,7 +282,8 @@ private slots:
         plot.m_List.push_back(Line(1, {{0, 40000}, {80000, 40000}}));
         CMNPolyline image;
         image.m_nType = kElementImage;
-        const std::array<CPoint, 4> corners{CPoint{0, 80000}, CPoint{0, 0}, CPoint{80000, 80000}, CPoint{80000, 0}};
+        const std::array<CPoint, 4> corners{CPoint{0, 80000}, CPoint{0, 0}, CPoint{80000, 80000},
+                                            CPoint{80000, 0}};
         for (std::size_t k = 0; k < 4; ++k) {
             image.m_Image.m_pt[k] = image.m_Image.m_pt[k + 4] = corners[k];
         }
