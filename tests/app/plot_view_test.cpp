@@ -309,7 +309,9 @@ private slots:
 
         f.edit(EditMode::FrameSelect);
         QTest::mousePress(f.view->viewport(), Qt::LeftButton, {}, f.at({600, 2200}));
-        QTest::mouseMove(f.view->viewport(), f.at({4200, 1900}));
+        QMouseEvent move(QEvent::MouseMove, QPointF(f.at({4200, 1900})), QPointF(), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view->viewport(), &move);
         QTest::mouseRelease(f.view->viewport(), Qt::LeftButton, {}, f.at({4200, 1900}));
         QCOMPARE(f.state.g_nSelCount, 2);
         QCOMPARE(f.state.g_pSelIndex[1], 3);
@@ -388,7 +390,11 @@ private slots:
         auto* tool = static_cast<RotateTool*>(f.view->tool(EditMode::Rotate));
         QCOMPARE(tool->clickCount(), 1);
         // Straight right of the click: no turn; straight down: a quarter turn clockwise.
-        QTest::mouseMove(f.view->viewport(), pivot + QPoint(0, 40));
+        // Sent directly: on a real X server QTest::mouseMove moves the cursor and the
+        // move arrives later.
+        QMouseEvent move(QEvent::MouseMove, QPointF(pivot + QPoint(0, 40)), QPointF(), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view->viewport(), &move);
         const CPoint end = f.state.g_CurPlot.m_List[0].m_ptList[1];
         QVERIFY2(std::abs(end.x - 6000) <= 40 && std::abs(end.y - 4000) <= 40,
                  qPrintable(QStringLiteral("%1,%2").arg(end.x).arg(end.y)));
