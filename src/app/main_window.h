@@ -31,6 +31,7 @@ class CStrokeFont;
 class LoadRunner;
 struct LoadOutcome;
 class PlotView;
+class QueuedPrompt;
 class RulerBar;
 
 /// How the program starts itself again after a language change: the same executable
@@ -147,6 +148,7 @@ private:
     EditFlags m_flags;
     CSysLog m_sysLog;
     IUserPrompt& m_prompt;
+    std::unique_ptr<QueuedPrompt> m_loadPrompt;  ///< the load worker's: never waits for this thread
     CImportHPGL m_reader;
     std::unique_ptr<CStrokeFont> m_font;
     std::filesystem::path m_currentFile;

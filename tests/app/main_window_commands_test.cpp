@@ -7,8 +7,11 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QToolBar>
 #include <atomic>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "app_test_support.h"
@@ -107,6 +110,27 @@ private slots:
         release = true;
         QVERIFY(done.wait(5000));
         QVERIFY(f.window.commands().action(cmd::kOpen)->isEnabled());
+    }
+
+    void aLoadThatFailsHandsBackAnErrorAndNoPlot() {
+        LoadRunner runner;
+        QSignalSpy done(&runner, &LoadRunner::finished);
+        std::optional<LoadOutcome> outcome;
+        QThread* doneThread = nullptr;
+        QVERIFY(runner.start(
+            QStringLiteral("broken"), []() -> LoadOutcome { throw std::runtime_error("out of memory"); },
+            [&](LoadOutcome o) {
+                doneThread = QThread::currentThread();
+                outcome = std::move(o);
+            }));
+        QVERIFY(!runner.start(QStringLiteral("second"), [] { return LoadOutcome{}; }, {}));
+        QVERIFY(done.wait(5000));
+        QCOMPARE(doneThread, QThread::currentThread());
+        QVERIFY(outcome.has_value());
+        QCOMPARE(outcome->error, std::string("out of memory"));
+        QVERIFY(outcome->plot.m_List.empty());
+        QVERIFY(outcome->status != PlotLoadStatus::Loaded);
+        QVERIFY(!runner.busy());
     }
 
     void saveAsksBeforeReplacing_data() {
