@@ -18,7 +18,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(hpgl_reader packed_plot stroke_font zip_member ini machine_replies sim_frames)
-  [ -f tests/fuzz/bmp_import_fuzz.cpp ] && targets+=(bmp_import)
+  [ -f tests/fuzz/bitmap_import_fuzz.cpp ] && targets+=(bitmap_import)
 fi
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

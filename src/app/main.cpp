@@ -24,9 +24,6 @@ int main(int argc, char** argv) {
     prompt.setParentWidget(&window);
     window.show();
     // `vantorel FILE` opens FILE as the Open command does.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) {
-        window.openFile(std::filesystem::path(arguments.at(1).toStdString()));
-    }
+    window.openFromArguments(QApplication::arguments());
     return QApplication::exec();
 }

@@ -17,8 +17,10 @@
 #include <QToolBar>
 
 #include "commands/command_set.h"
+#include "commands/edit_commands.h"
 #include "commands/file_commands.h"
 #include "commands/load_runner.h"
+#include "commands/settings_commands.h"
 #include "commands/view_commands.h"
 #include "commands/window_commands.h"
 #include "edit/selection.h"
@@ -86,12 +88,18 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, IUserPrompt& 
     bindFileCommands(*this);
     bindViewCommands(*this);
     bindWindowCommands(*this);
+    bindEditCommands(*this);
+    bindSettingsCommands(*this);
 
     restoreLayout();
     refreshCommands();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // A running load uses the reader and the prompt: wait for it before they go.
+    delete m_loader;
+    m_loader = nullptr;
+}
 
 void MainWindow::createBars() {
     m_commands = new CommandSet(
@@ -200,9 +208,11 @@ void MainWindow::refreshCommands() {
 }
 
 void MainWindow::refreshStatus() {
+    // Settings and link state may change outside commands too: the menus follow.
+    m_commands->refresh();
     // Until the link reports the ink level per head, no percentage is known.
     m_inkPaneLabel->setText(QString::fromStdString(FormatInkPane(LoadText(kTextInk), m_inkPane, {})));
-    if (m_loader->busy()) {
+    if (m_loader != nullptr && m_loader->busy()) {
         return;  // pane 0 shows the load
     }
     if (!m_flags.m_bHaveFile) {
@@ -210,7 +220,7 @@ void MainWindow::refreshStatus() {
         return;
     }
     const QString mm = text(kTextMm);
-    const CRect r = GetPlotRect(m_plotState.g_CurPlot);
+    const CRect r = m_view->plotRect();
     QString pane = QDir::toNativeSeparators(QString::fromStdString(m_currentFile.parent_path().string())) +
                    QDir::separator() + QString::fromStdString(m_currentFile.filename().string());
     pane += QStringLiteral("(%1%2 * %3%4)")
@@ -218,8 +228,11 @@ void MainWindow::refreshStatus() {
                 .arg(mm)
                 .arg(r.height() / kUnitsPerMM)
                 .arg(mm);
-    const CPoint at = m_view->pointerPlotPosition();
-    pane += QStringLiteral("(%1%2 * %3%4)").arg(at.x / kUnitsPerMM).arg(mm).arg(at.y / kUnitsPerMM).arg(mm);
+    if (m_view->pointer().inside) {
+        const CPoint at = m_view->pointerPlotPosition();
+        pane +=
+            QStringLiteral("(%1%2 * %3%4)").arg(at.x / kUnitsPerMM).arg(mm).arg(at.y / kUnitsPerMM).arg(mm);
+    }
     m_textPane->setText(pane);
 }
 
@@ -236,7 +249,10 @@ void MainWindow::loadPlotIntoEditor(CPlotData plot, const std::filesystem::path&
     emit plotChanged();
 }
 
-bool MainWindow::openFile(const std::filesystem::path& file) {
+bool MainWindow::openFile(const std::filesystem::path& chosen) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(chosen, error);
+    const std::filesystem::path file = error ? chosen : absolute;
     if (m_loader->busy()) {
         m_prompt.Message(kTextStillLoading);
         return false;
@@ -267,6 +283,13 @@ bool MainWindow::openFile(const std::filesystem::path& file) {
         [this](LoadOutcome outcome) { finishLoad(std::move(outcome)); });
     refreshCommands();
     return started;
+}
+
+bool MainWindow::openFromArguments(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.at(1).isEmpty()) {
+        return false;
+    }
+    return openFile(std::filesystem::path(arguments.at(1).toStdString()));
 }
 
 void MainWindow::finishLoad(LoadOutcome outcome) {

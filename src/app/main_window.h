@@ -99,6 +99,10 @@ public:
     /// load on a worker. False (and a message) while another load runs.
     bool openFile(const std::filesystem::path& file);
 
+    /// `vantorel FILE`: opens the first argument after the program's name, if any, as
+    /// Open does. Returns whether a load started.
+    bool openFromArguments(const QStringList& arguments);
+
     /// The HPGL reader: its state (scaling, separator) lasts from one file to the next.
     /// Used by one load at a time, on the load's worker.
     CImportHPGL& reader() { return m_reader; }

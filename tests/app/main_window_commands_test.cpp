@@ -260,6 +260,35 @@ private slots:
         QVERIFY(f.window.editFlags().m_bHaveFile);
     }
 
+    void closingDuringALoadWaitsForIt() {
+        test::TempProgramFolder home;
+        std::string hpgl = "IN;SP3;PU0,0;PD";
+        for (int i = 0; i < 300000; ++i) {
+            hpgl += std::to_string(i) + "," + std::to_string(i % 977) + ",";
+        }
+        hpgl += "0,0;";
+        const auto file = home.WriteFile("big.plt", hpgl);
+        test::RecordingPrompt prompt;
+        {
+            MainWindow window(GetExeDir(), prompt);
+            QVERIFY(window.openFile(file));
+            QVERIFY(window.loadRunner().busy());
+        }  // the window goes while its worker still reads
+        QVERIFY(prompt.messages().empty());
+    }
+
+    void aFileNamedOnTheCommandLineOpens() {
+        Fixture f;
+        QVERIFY(!f.window.openFromArguments({QStringLiteral("vantorel")}));
+        const auto file = f.home.WriteFile("named.plt", "SP3;PU0,0;PD800,400;");
+        QSignalSpy done(&f.window.loadRunner(), &LoadRunner::finished);
+        QVERIFY(
+            f.window.openFromArguments({QStringLiteral("vantorel"), QString::fromStdString(file.string())}));
+        QVERIFY(done.wait(5000));
+        QCOMPARE(f.window.currentFile(), file);
+        QCOMPARE(f.window.plotState().g_CurPlot.m_List.size(), 1u);
+    }
+
     void loadPlotIntoEditorActsAsAFinishedLoad() {
         Fixture f;
         CPlotData plot;

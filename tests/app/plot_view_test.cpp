@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -182,6 +183,7 @@ private slots:
         QTest::addColumn<QRect>("window");
         QTest::newRow("zoom 2, middle") << 2.0 << false << 0 << QRect(137, 91, 160, 120);
         QTest::newRow("zoom 2, dashed pen 1, edge") << 2.0 << false << 1 << QRect(0, 0, 233, 140);
+        QTest::newRow("zoom 0.3, one-pixel steps") << 0.3 << false << 0 << QRect(113, 107, 41, 29);
         QTest::newRow("zoom 5, dash-dot, off-centre") << 5.0 << false << 3 << QRect(733, 419, 211, 163);
         QTest::newRow("zoom 3.3, order numbers") << 3.3 << true << 0 << QRect(301, 207, 250, 190);
         QTest::newRow("zoom 1, dotted, window past the end")
@@ -219,6 +221,43 @@ private slots:
         QImage paper(part.size(), part.format());
         paper.fill(Qt::white);
         QVERIFY(part != paper);
+    }
+
+    /// The bounding box of the black pixels (the order numbers' background) near `at`.
+    static QRect BlackAround(const QImage& image, QPoint at, int reach) {
+        QRect box;
+        for (int y = std::max(0, at.y() - reach); y < std::min(image.height(), at.y() + reach); ++y) {
+            for (int x = std::max(0, at.x() - reach); x < std::min(image.width(), at.x() + reach); ++x) {
+                if (QColor(image.pixel(x, y)) == QColor(Qt::black)) {
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return box;
+    }
+
+    void orderNumbersOfTallElementsAreTurned() {
+        CPlotData plot;
+        for (int i = 0; i < 10; ++i) {
+            plot.m_List.push_back(PathOf(3, {{i * 400, 0}, {i * 400 + 100, 100}}));
+        }
+        plot.m_List.push_back(PathOf(3, {{800, 2000}, {4800, 2400}}));  // wide: number 11
+        plot.m_List.push_back(PathOf(3, {{6000, 600}, {6400, 4600}}));  // tall: number 12
+        Fixture f(std::move(plot), QSize(700, 500));
+        f.view->setShowOrder(true);
+        f.view->setZoomAndScroll(3.0, 0, 0);
+        QCOMPARE(f.state.g_CurPlot.m_List[11].m_nSerialNo, 11);
+        const QImage image = f.shown();
+        const QRect wide = BlackAround(image, f.at({800, 2000}), 60);
+        const QRect tall = BlackAround(image, f.at({6000, 600}), 60);
+        QVERIFY(!wide.isEmpty() && !tall.isEmpty());
+        QVERIFY2(wide.width() > wide.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(wide.width()).arg(wide.height())));
+        QVERIFY2(tall.height() > tall.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(tall.width()).arg(tall.height())));
+        // The turned label reads downwards from the first point, to its left.
+        QVERIFY(tall.top() >= f.at({6000, 600}).y() - 1);
+        QVERIFY(tall.right() <= f.at({6000, 600}).x() + 1);
     }
 
     void onlyElementsNearTheWindowAreDrawn() {
@@ -270,7 +309,9 @@ private slots:
 
         f.edit(EditMode::FrameSelect);
         QTest::mousePress(f.view->viewport(), Qt::LeftButton, {}, f.at({600, 2200}));
-        QTest::mouseMove(f.view->viewport(), f.at({4200, 1900}));
+        QMouseEvent move(QEvent::MouseMove, QPointF(f.at({4200, 1900})), QPointF(), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view->viewport(), &move);
         QTest::mouseRelease(f.view->viewport(), Qt::LeftButton, {}, f.at({4200, 1900}));
         QCOMPARE(f.state.g_nSelCount, 2);
         QCOMPARE(f.state.g_pSelIndex[1], 3);
@@ -312,6 +353,17 @@ private slots:
         QCOMPARE(f.state.g_CurPlot.m_List[0].m_ptList[1], (CPoint{8000, 0}));
     }
 
+    void theRightButtonAsksForTheRadiusDialogOnlyWhileEditing() {
+        Fixture f(Showcase());
+        QSignalSpy asked(f.view.get(), &PlotView::compensationRequested);
+        QTest::mouseClick(f.view->viewport(), Qt::RightButton, {}, QPoint(50, 50));
+        QCOMPARE(asked.count(), 0);
+        f.edit(EditMode::Select);
+        QTest::mouseClick(f.view->viewport(), Qt::RightButton, {}, QPoint(50, 50));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(f.state.g_nUndoCount, 0);  // nothing else happens
+    }
+
     void zoomInIsOneStepWhenChosen() {
         Fixture f(Showcase());
         f.view->setZoomAndScroll(1.0, 40, 40);
@@ -338,7 +390,11 @@ private slots:
         auto* tool = static_cast<RotateTool*>(f.view->tool(EditMode::Rotate));
         QCOMPARE(tool->clickCount(), 1);
         // Straight right of the click: no turn; straight down: a quarter turn clockwise.
-        QTest::mouseMove(f.view->viewport(), pivot + QPoint(0, 40));
+        // Sent directly: on a real X server QTest::mouseMove moves the cursor and the
+        // move arrives later.
+        QMouseEvent move(QEvent::MouseMove, QPointF(pivot + QPoint(0, 40)), QPointF(), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view->viewport(), &move);
         const CPoint end = f.state.g_CurPlot.m_List[0].m_ptList[1];
         QVERIFY2(std::abs(end.x - 6000) <= 40 && std::abs(end.y - 4000) <= 40,
                  qPrintable(QStringLiteral("%1,%2").arg(end.x).arg(end.y)));

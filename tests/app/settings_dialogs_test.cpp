@@ -8,10 +8,17 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <QApplication>
+#include <QTimer>
+
+#include "commands/command_set.h"
 #include "dialogs/set_machine_type.h"
 #include "dialogs/set_paper.h"
 #include "dialogs/set_print_dlg.h"
+#include "edit/command_ids.h"
 #include "edit/field_check.h"
+#include "main_window.h"
+#include "settings/program_paths.h"
 #include "recording_prompt.h"
 #include "support/temp_dir.h"
 #include "util/string_table.h"
@@ -71,6 +78,33 @@ private slots:
         dialog.reject();
         QCOMPARE(m_params.g_nMachineType, 3);
         QVERIFY(!std::filesystem::exists(m_file));
+    }
+
+    void windowCommandsOpenTheirDialogs_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("32853 machine type") << cmd::kMachineType << "Device type setting";
+        QTest::newRow("32852 paper") << cmd::kPaperSettings << "Paper settings";
+        QTest::newRow("32851 print") << cmd::kPrintSettings << "Print parameters setting";
+        QTest::newRow("32850 device parameters") << cmd::kDeviceParameters << "Device parameters settings";
+    }
+
+    void windowCommandsOpenTheirDialogs() {
+        QFETCH(int, command);
+        QFETCH(QString, title);
+        test::TempProgramFolder home;
+        MainWindow window(GetExeDir(), m_prompt);
+        QString seen;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        answer.start(10);
+        QVERIFY(window.commands().trigger(command));
+        QCOMPARE(seen, title);
     }
 
     void refusedWriteIsReported() {

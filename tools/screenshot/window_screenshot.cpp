@@ -9,11 +9,13 @@
 #include "commands/command_ids.h"
 #include "commands/command_set.h"
 #include "commands/load_runner.h"
+#include "edit/selection.h"
 #include "interface_language.h"
 #include "main_window.h"
 #include "settings/startup.h"
 #include "util/string_table.h"
 #include "util/user_prompt.h"
+#include "view/plot_view.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -42,9 +44,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     loop.exec();
-    // Editing on, order numbers shown, to show the editing tool bar enabled.
+    // Editing on, one piece selected and the order numbers shown.
     window.commands().trigger(vantorel::cmd::kEdit);
     window.commands().trigger(vantorel::cmd::kShowOrder);
+    auto& plot = window.plotState().g_CurPlot;
+    if (plot.m_List.size() > 2) {
+        plot.m_List[2].m_bSelected = 1;
+        vantorel::SyncSelection(window.plotState());
+        window.plotView()->plotEdited();
+    }
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
     window.refreshStatus();

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "commands/command_ids.h"
+#include "commands/command_set.h"
 #include "dialogs/set_machine_type.h"
 #include "dialogs/set_milling_dlg.h"
 #include "dialogs/set_multi_cut_para_dlg.h"
@@ -11,7 +13,10 @@
 #include "dialogs/set_print_dlg.h"
 #include "link/device_para.h"
 #include "link/link_service.h"
+#include "main_window.h"
+#include "panel/file_manage_dlg.h"
 #include "util/user_prompt.h"
+#include "view/plot_view.h"
 
 namespace vantorel {
 namespace {
@@ -154,6 +159,34 @@ void OnDeviceParaSettings(const SettingsCommandTargets& t) {
         default:
             return;  // 4 and 7 have no device parameters
     }
+}
+
+void bindSettingsCommands(MainWindow& window) {
+    MainWindow* w = &window;
+    auto targets = [w] {
+        SettingsCommandTargets t{
+            w,       w->params(), w->paths().g_strParaFile, w->plotState().g_CurPlot, w->prompt(), nullptr,
+            nullptr, {}};
+        t.link = w->findChild<LinkService*>();
+        if (auto* panel = w->findChild<CFileManageDlg*>()) {
+            t.ink = &panel->ink();
+        }
+        t.repaint = [w] {
+            emit w->plotChanged();
+            if (PlotView* view = w->plotView()) {
+                view->update();
+            }
+        };
+        return t;
+    };
+    CommandSet& commands = window.commands();
+    commands.bind(cmd::kDeviceParameters, [targets] { OnDeviceParaSettings(targets()); });
+    commands.bind(cmd::kPrintSettings, [targets] { OnSetPrint(targets()); });
+    commands.bind(cmd::kPaperSettings, [targets] { OnSetPaper(targets()); });
+    commands.bind(cmd::kMachineType, [w, targets] {
+        OnSetMachineType(targets());
+        emit w->settingsChanged();
+    });
 }
 
 }  // namespace vantorel

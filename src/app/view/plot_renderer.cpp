@@ -1,11 +1,13 @@
 #include "view/plot_renderer.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <span>
 
 #include "geometry/offset.h"
@@ -154,37 +156,114 @@ void DrawCircle(QPainter& painter, const CMNPolyline& e, const ViewGeometry& g) 
     painter.drawArc(box, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
 }
 
-void DrawPath(QPainter& painter, const PointList& points, const ViewGeometry& g, QPolygonF& scratch,
+/// Scratch space of one render, and the target's pixels for the short segments.
+struct PathScratch {
+    QPolygonF points;
+    std::vector<QLine> lines;
+    QRgb* pixels = nullptr;  ///< the target's first row (Format_RGB32)
+    qsizetype stride = 0;    ///< pixels per row
+    int width = 0;
+    int height = 0;
+    QRgb colour = 0;  ///< the current pen's colour, for solid segments
+
+    bool inside(const PixelPoint& p) const { return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height; }
+    void plot(const PixelPoint& p) { pixels[p.y * stride + p.x] = colour; }
+};
+
+void DrawPath(QPainter& painter, const PointList& points, const ViewGeometry& g, PathScratch& scratch,
               std::span<const double> pattern, const QRectF& clip) {
-    scratch.clear();
-    for (const CPoint& p : points) {
-        scratch.append(Pixel(g, p));
-    }
-    if (pattern.empty()) {
-        // Separate segments, each with both end pixels: a polyline's joins are drawn
-        // once by Qt's stroker, and which segment draws a join changes where the
-        // target's edge cuts the polyline, so a window would differ from the whole.
-        for (qsizetype i = 1; i < scratch.size(); ++i) {
-            painter.drawLine(scratch[i - 1], scratch[i]);
+    if (!pattern.empty()) {
+        scratch.points.clear();
+        for (const CPoint& p : points) {
+            scratch.points.append(Pixel(g, p));
         }
-    } else {
-        DrawDashedPolyline(painter, scratch, pattern, clip);
+        DrawDashedPolyline(painter, scratch.points, pattern, clip);
+        return;
+    }
+    // Separate segments, each with both end pixels: a polyline's joins are drawn once
+    // by Qt's stroker, and which segment draws a join changes where the target's edge
+    // cuts the polyline, so a window would differ from the whole area. Points that map
+    // to the pixel of the point before add nothing (the segment between them is that
+    // one pixel, drawn by the next segment's start), so they are left out: at a low
+    // zoom most points of a marker fall together.
+    constexpr int64_t kIntLimit = int64_t{1} << 30;
+    scratch.lines.clear();
+    PixelPoint last{};
+    bool first = true;
+    for (const CPoint& p : points) {
+        const PixelPoint px = g.PlotToClient(p);
+        if (first) {
+            last = px;
+            first = false;
+            continue;
+        }
+        if (px == last) {
+            continue;
+        }
+        // A step to a neighbouring pixel is its two end pixels: set them directly (a
+        // marker at a low zoom is almost all such steps).
+        if (scratch.pixels != nullptr && std::llabs(px.x - last.x) <= 1 && std::llabs(px.y - last.y) <= 1 &&
+            scratch.inside(px) && scratch.inside(last)) {
+            scratch.plot(last);
+            scratch.plot(px);
+            last = px;
+            continue;
+        }
+        if (std::llabs(px.x) >= kIntLimit || std::llabs(px.y) >= kIntLimit ||
+            std::llabs(last.x) >= kIntLimit || std::llabs(last.y) >= kIntLimit) {
+            painter.drawLine(QLineF(static_cast<double>(last.x), static_cast<double>(last.y),
+                                    static_cast<double>(px.x), static_cast<double>(px.y)));
+        } else {
+            scratch.lines.emplace_back(static_cast<int>(last.x), static_cast<int>(last.y),
+                                       static_cast<int>(px.x), static_cast<int>(px.y));
+        }
+        last = px;
+    }
+    if (!first && scratch.lines.empty() && points.size() >= 2 && scratch.pixels != nullptr &&
+        scratch.inside(last)) {
+        scratch.plot(last);  // every point on one pixel: the path is that pixel
+    }
+    if (!scratch.lines.empty()) {
+        painter.drawLines(scratch.lines.data(), static_cast<int>(scratch.lines.size()));
     }
 }
 
-void DrawOrderNumber(QPainter& painter, const CMNPolyline& e, const ViewGeometry& g, QFont& font) {
+/// The order numbers' font for a character cell `height` pixels high whose digits are
+/// `width` pixels wide (the cell, not the em, is the height, as the platform's font
+/// request takes it).
+QFont OrderFont(double height, double width) {
+    QFont font(PlotRenderer::orderFontFamily());
+    const int cell = std::max(1, static_cast<int>(height));
+    font.setPixelSize(cell);
+    const QFontMetricsF probe(font);
+    if (probe.height() > 0) {
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(cell * cell / probe.height()))));
+    }
+    const double digit = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+    if (digit > 0) {
+        font.setStretch(
+            std::clamp(static_cast<int>(std::lround(100.0 * std::max(1.0, width) / digit)), 1, 4000));
+    }
+    return font;
+}
+
+/// The two fonts of one zoom: elements wider than high, and tall ones.
+struct OrderFonts {
+    explicit OrderFonts(const ViewGeometry& g)
+        : wide(OrderFont(8.0 * g.g_dZoomY, 5.0 * g.g_dZoomX)),
+          tall(OrderFont(6.0 * g.g_dZoomY, 4.0 * g.g_dZoomX)) {}
+    QFont wide;
+    QFont tall;
+};
+
+void DrawOrderNumber(QPainter& painter, const CMNPolyline& e, const ViewGeometry& g,
+                     const OrderFonts& fonts) {
     if (e.m_ptList.empty()) {
         return;  // pictures and circles have no first point to label
     }
     const CRect box = PolylineBoundingRect(e.m_ptList);
     const bool tall = box.height() > box.width();
-    const double height = (tall ? 6.0 : 8.0) * g.g_dZoomY;
-    const double width = (tall ? 4.0 : 5.0) * g.g_dZoomX;
-    font.setPixelSize(std::max(1, static_cast<int>(height)));
-    // Digits of the font are about half as wide as high: stretch them to the width.
-    font.setStretch(
-        std::clamp(static_cast<int>(std::lround(100.0 * width / (0.5 * std::max(1.0, height)))), 1, 4000));
-    painter.setFont(font);
+    painter.setFont(tall ? fonts.tall : fonts.wide);
     painter.setPen(e.m_bSelected ? QColor(kSelectedColour) : QColor(Qt::white));
     const QPointF at = Pixel(g, e.m_ptList.front());
     const QString text = QString::number(e.m_nSerialNo + 1);
@@ -193,9 +272,10 @@ void DrawOrderNumber(QPainter& painter, const CMNPolyline& e, const ViewGeometry
     if (tall) {
         painter.rotate(90);  // turned by 270 degrees counter-clockwise: reads downwards
     }
-    const QRectF extent = painter.fontMetrics().boundingRect(text);
-    painter.fillRect(QRectF(0, 0, extent.width(), painter.fontMetrics().height()), Qt::black);
-    painter.drawText(QPointF(0, painter.fontMetrics().ascent()), text);
+    const QFontMetricsF metrics = painter.fontMetrics();
+    // The text's cell on a black background, from its upper left corner.
+    painter.fillRect(QRectF(0, 0, metrics.horizontalAdvance(text), metrics.height()), Qt::black);
+    painter.drawText(QPointF(0, metrics.ascent()), text);
     painter.restore();
 }
 
@@ -244,11 +324,19 @@ void PlotRenderer::render(QImage& target, const CPlotData& plot, const std::vect
                           const ViewGeometry& geometry, const std::vector<int>* visible,
                           const RenderOptions& options) {
     target.fill(Qt::white);
+    PathScratch scratch;
+    if (target.format() == QImage::Format_RGB32 || target.format() == QImage::Format_ARGB32 ||
+        target.format() == QImage::Format_ARGB32_Premultiplied) {
+        scratch.pixels = reinterpret_cast<QRgb*>(target.bits());  // before the painter: no detach later
+        scratch.stride = target.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        scratch.width = target.width();
+        scratch.height = target.height();
+    }
     QPainter painter(&target);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    QFont orderFont(orderFontFamily());
-    QPolygonF scratch;
+    const std::optional<OrderFonts> orderFonts =
+        options.showOrder ? std::optional<OrderFonts>(OrderFonts(geometry)) : std::nullopt;
     const QPen offsetPen(QColor(kSelectedColour), 0);
     const QRectF bounds(0, 0, target.width(), target.height());
     const QRectF clip = bounds.adjusted(-2, -2, 2, 2);
@@ -257,11 +345,12 @@ void PlotRenderer::render(QImage& target, const CPlotData& plot, const std::vect
     const auto drawOne = [&](std::size_t i) {
         const CMNPolyline& e = plot.m_List[i];
         const int pen = i < pens.size() ? pens[i] : e.m_nPenNo;
-        painter.setPen(PenFor(pen, e.m_bSelected != 0));
+        const QPen elementPen = PenFor(pen, e.m_bSelected != 0);
         if (options.showOrder) {
-            DrawOrderNumber(painter, e, geometry, orderFont);
-            painter.setPen(PenFor(pen, e.m_bSelected != 0));
+            DrawOrderNumber(painter, e, geometry, *orderFonts);
         }
+        painter.setPen(elementPen);
+        scratch.colour = elementPen.color().rgb();
         // Pen 1 takes the line type's dashes (a selected element is drawn solid red).
         const std::span<const double> pattern =
             pen == 1 && !e.m_bSelected ? pen1Pattern : std::span<const double>();

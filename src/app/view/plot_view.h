@@ -71,6 +71,12 @@ public:
     void setShowOrder(bool on);
     bool showOrder() const { return m_showOrder; }
 
+    /// `GetPlotRect` of the plot as last indexed (kept, not recomputed per call).
+    const CRect& plotRect() {
+        refreshPlotData();
+        return m_plotRect;
+    }
+
     /// The pointer's position over the plot in plot units (valid while `pointer().inside`).
     CPoint pointerPlotPosition() const;
 
