@@ -17,7 +17,7 @@ minutes=${1:-10}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(hpgl_reader packed_plot stroke_font zip_member ini machine_replies sim_frames)
+  targets=(hpgl_reader packed_plot stroke_font zip_member bitmap_import ini machine_replies sim_frames)
   [ -f tests/fuzz/bitmap_import_fuzz.cpp ] && targets+=(bitmap_import)
 fi
 
