@@ -57,6 +57,8 @@ public:
     /// The ink counters the jobs debit (loaded from the parameter set at creation).
     InkCounters& ink() { return m_ink; }
     const InkCounters& ink() const { return m_ink; }
+    /// The device dialogs' Replace buttons refill a box here.
+    InkCounters& ink() { return m_ink; }
     QTableWidget* list() const { return m_list; }
     QToolButton* button(Button b) const { return m_buttons[b]; }
     QueuePreviewArea* previewArea() const { return m_preview; }
