@@ -11,8 +11,10 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 echo "== release build (g++) =="
+# The app tests run twice: offscreen, and once more on Xvfb with the xcb platform
+# (the *_xcb tests, see tests/app/CMakeLists.txt).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_COMPILER=g++ -DVANTOREL_BUILD_BENCH=ON
+      -DCMAKE_CXX_COMPILER=g++ -DVANTOREL_BUILD_BENCH=ON -DVANTOREL_APP_TESTS_ON_X=ON
 cmake --build build/release -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/release -j "$jobs" --output-on-failure
 

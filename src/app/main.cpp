@@ -23,5 +23,10 @@ int main(int argc, char** argv) {
     vantorel::MainWindow window(paths.programFolder, prompt);
     prompt.setParentWidget(&window);
     window.show();
+    // `vantorel FILE` opens FILE as the Open command does.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        window.openFile(std::filesystem::path(arguments.at(1).toStdString()));
+    }
     return QApplication::exec();
 }
