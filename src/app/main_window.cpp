@@ -19,6 +19,8 @@
 #include "commands/command_set.h"
 #include "commands/file_commands.h"
 #include "commands/load_runner.h"
+#include "commands/queue_commands.h"
+#include "panel/file_manage_dlg.h"
 #include "commands/view_commands.h"
 #include "commands/window_commands.h"
 #include "edit/selection.h"
@@ -86,6 +88,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, IUserPrompt& 
     bindFileCommands(*this);
     bindViewCommands(*this);
     bindWindowCommands(*this);
+    bindQueueCommands(*this);
 
     restoreLayout();
     refreshCommands();
@@ -200,8 +203,14 @@ void MainWindow::refreshCommands() {
 }
 
 void MainWindow::refreshStatus() {
-    // Until the link reports the ink level per head, no percentage is known.
-    m_inkPaneLabel->setText(QString::fromStdString(FormatInkPane(LoadText(kTextInk), m_inkPane, {})));
+    // The ink left per head, from the file panel's counters.
+    std::vector<int> inkPercent;
+    if (m_queueArea.panel != nullptr) {
+        for (int box = 0; box < 4; ++box) {
+            inkPercent.push_back(InkPercent(m_queueArea.panel->ink()[box]));
+        }
+    }
+    m_inkPaneLabel->setText(QString::fromStdString(FormatInkPane(LoadText(kTextInk), m_inkPane, inkPercent)));
     if (m_loader->busy()) {
         return;  // pane 0 shows the load
     }
