@@ -30,6 +30,8 @@ class CommandSet;
 class CStrokeFont;
 class LoadRunner;
 struct LoadOutcome;
+class CFileManageDlg;
+class LinkService;
 class PlotView;
 class QueuedPrompt;
 class RulerBar;
@@ -70,6 +72,10 @@ public:
     /// Status pane 1: the print progress text.
     QLabel* progressPane() const { return m_progressPane; }
     LoadRunner& loadRunner() { return *m_loader; }
+    /// The machine link and the file panel (set once by `bindQueueCommands`).
+    LinkService* linkService() const { return m_queueArea.link; }
+    CFileManageDlg* filePanel() const { return m_queueArea.panel; }
+    void setQueueArea(LinkService* link, CFileManageDlg* panel) { m_queueArea = {link, panel}; }
     RulerBar* horizontalRuler() const { return m_hRuler; }
     RulerBar* verticalRuler() const { return m_vRuler; }
     const CSysLog& sysLog() const { return m_sysLog; }
@@ -168,6 +174,10 @@ private:
     QProgressBar* m_loadProgress = nullptr;
     bool m_bRestart = false;
     RestartLauncher m_launcher;
+    struct {
+        LinkService* link = nullptr;
+        CFileManageDlg* panel = nullptr;
+    } m_queueArea;
 };
 
 }  // namespace vantorel
