@@ -69,7 +69,13 @@ void bindQueueCommands(MainWindow& w) {
     auto* panel =
         new CFileManageDlg(FilePanelContext{w.params(), w.paths(), w.plotState(), *link, w.prompt()});
     link->setParent(panel);
-    w.rightDock()->setWidget(panel);
+    // The panel takes the place (and the size) the window keeps for it.
+    QDockWidget* dock = w.rightDock();
+    if (QWidget* placeholder = dock->widget()) {
+        panel->setMinimumSize(placeholder->minimumSize());
+        placeholder->deleteLater();
+    }
+    dock->setWidget(panel);
     w.setQueueArea(link, panel);
 
     panel->setStatusTextHandler([&w](const QString& text) { w.progressPane()->setText(text); });

@@ -54,11 +54,10 @@ public:
 
     WorkQueue& queue() { return m_queue; }
     JobRunner& runner() { return m_runner; }
-    /// The ink counters the jobs debit (loaded from the parameter set at creation).
+    /// The ink counters the jobs debit (loaded from the parameter set at creation);
+    /// the device dialogs' Replace buttons refill a box here.
     InkCounters& ink() { return m_ink; }
     const InkCounters& ink() const { return m_ink; }
-    /// The device dialogs' Replace buttons refill a box here.
-    InkCounters& ink() { return m_ink; }
     QTableWidget* list() const { return m_list; }
     QToolButton* button(Button b) const { return m_buttons[b]; }
     QueuePreviewArea* previewArea() const { return m_preview; }
