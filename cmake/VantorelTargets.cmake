@@ -47,13 +47,13 @@ function(vantorel_add_gtest name)
                ENVIRONMENT "VANTOREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};VANTOREL_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# vantorel_add_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir> [DICT <file>] [RUNS <n>] [MAX_LEN <n>])
+# vantorel_add_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir>... [DICT <file>] [RUNS <n>] [MAX_LEN <n>])
 # A libFuzzer target (clang, -DVANTOREL_BUILD_FUZZ=ON) and its ctest smoke run:
-# a fixed number of runs with a fixed seed, starting from the seed inputs in CORPUS
+# a fixed number of runs with a fixed seed, starting from the seed inputs in the CORPUS folders
 # (never written to; new inputs go to <name>_corpus in the build tree). The static
 # libraries in LIBS get coverage instrumentation so the fuzzer can steer by them.
 function(vantorel_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS;DICT;RUNS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DICT;RUNS;MAX_LEN" "SOURCES;LIBS;CORPUS" ${ARGN})
   if(NOT ARG_RUNS)
     set(ARG_RUNS 4000)
   endif()

@@ -3,8 +3,8 @@
 # undefined-behaviour sanitizers, optimised) in build/fuzz and runs each target in
 # turn for MINUTES minutes (default 10) at the lowest priority, one at a time.
 # New inputs collect in build/fuzz/work/<target>; with --merge the kept corpus
-# tests/fuzz/corpus/<target> is replaced by the smallest set of inputs that covers
-# what the old corpus and the new inputs cover. Crashes go to build/fuzz/artifacts;
+# tests/fuzz/corpus/<target> is replaced by a small set of inputs that reaches every
+# edge the old corpus and the new inputs reach. Crashes go to build/fuzz/artifacts;
 # a summary line per target (executions, coverage, crashes) goes to build/fuzz/summary.txt.
 #
 #   scripts/fuzz.sh [--merge] [MINUTES] [TARGET...]     TARGET as hpgl_reader, ini, ...
@@ -17,8 +17,8 @@ minutes=${1:-10}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(hpgl_reader packed_plot stroke_font zip_member ini machine_replies sim_frames)
-  [ -f tests/fuzz/bmp_import_fuzz.cpp ] && targets+=(bmp_import)
+  targets=(hpgl_reader packed_plot stroke_font zip_member bitmap_import ini machine_replies sim_frames)
+  [ -f tests/fuzz/bitmap_import_fuzz.cpp ] && targets+=(bitmap_import)
 fi
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -53,7 +53,9 @@ for t in "${targets[@]}"; do
   if [ $merge -eq 1 ] && [ $status -eq 0 ]; then
     merged=build/fuzz/merged/$t
     rm -rf "$merged" && mkdir -p "$merged"
-    TMPDIR=$tmp nice -n 19 "$bin/fuzz_$t" -merge=1 -timeout=10 "${extra[@]}" "$merged" \
+    # Edge coverage only (hit counts ignored): a small corpus that still reaches every
+    # edge reached; the full working corpus stays in build/fuzz/work for the next run.
+    TMPDIR=$tmp nice -n 19 "$bin/fuzz_$t" -merge=1 -use_counters=0 -timeout=10 "${extra[@]}" "$merged" \
       "tests/fuzz/corpus/$t" "$work" >>"$log" 2>&1
     rm -rf "tests/fuzz/corpus/$t" && cp -r "$merged" "tests/fuzz/corpus/$t"
     echo "   corpus kept: $(ls "tests/fuzz/corpus/$t" | wc -l) files, $(du -sh "tests/fuzz/corpus/$t" | cut -f1)"

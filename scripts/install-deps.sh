@@ -17,6 +17,8 @@ packages=(
   hershey-fonts-data fonts-arphic-ukai
   # running the program without a display (tests, screenshots)
   xvfb xauth python3
+  # the Debian package and its desktop files (cpack, dpkg-shlibdeps, validators)
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
 
     // The language is read and applied before any window exists.
-    const vantorel::ProgramPaths paths = vantorel::ProgramPaths::For(vantorel::GetExeDir());
+    const vantorel::ProgramPaths paths = vantorel::ProgramPaths::AtStart();
     vantorel::ApplyLanguageAtStart(paths);
     vantorel::installInterfaceLanguage(vantorel::InterfaceLanguage());
 
@@ -23,5 +23,7 @@ int main(int argc, char** argv) {
     vantorel::MainWindow window(paths.programFolder, prompt);
     prompt.setParentWidget(&window);
     window.show();
+    // `vantorel FILE` opens FILE as the Open command does.
+    window.openFromArguments(QApplication::arguments());
     return QApplication::exec();
 }

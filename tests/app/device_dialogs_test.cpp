@@ -205,7 +205,8 @@ private slots:
         QCOMPARE(dialog.inkBoxes().percentField(0)->text(), QStringLiteral("50"));
         QCOMPARE(dialog.inkBoxes().percentField(3)->text(), QStringLiteral("0"));
         QCOMPARE(m_params.InkBox, (std::array<std::int64_t, 4>{32000000000, 32000000000, kInkBoxFull, 0}));
-        QVERIFY2(!std::filesystem::exists(m_file), "the inkjet dialog leaves saving to the next SaveInkBoxes");
+        QVERIFY2(!std::filesystem::exists(m_file),
+                 "the inkjet dialog leaves saving to the next SaveInkBoxes");
     }
 
     void cutterReplaceRefillsTheLiveCountersAndSaves() {

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     CPlotData plot;
     KnifeKind knife = KnifeKind::Vibrating;
 
-    for (const auto& [language, suffix] : {std::pair{Language::English, "en"}, std::pair{Language::Chinese, "zh"}}) {
+    for (const auto& [language, suffix] :
+         {std::pair{Language::English, "en"}, std::pair{Language::Chinese, "zh"}}) {
         SetInterfaceLanguage(language);
         auto name = [&](const char* base) { return out + QStringLiteral("/%1-%2.png").arg(base, suffix); };
         ParameterSet params;
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
         auto context = [&]() { return DeviceDialogContext{params, paraFile, prompt, nullptr, &knife, {}}; };
 
         {
-            CSetMachineType d(params, paraFile);
+            CSetMachineType d(params, paraFile, prompt);
             save(d, name("machine-type"));
         }
         {
@@ -100,11 +101,18 @@ int main(int argc, char** argv) {
             CSetPrintDlg d(params, paraFile, prompt, {});
             save(d, name("print"));
         }
+        params.g_nMachineType = 8;
+        {
+            CSetPrintDlg d(params, paraFile, prompt, {});
+            save(d, name("print-shoes"));
+        }
+        params.g_nMachineType = 0;
         {
             CSetPlotDlg d(sampleInkjet(), context());
             save(d, name("device-inkjet"));
         }
-        for (const auto& [type, base] : {std::pair{3, "device-cutter"}, std::pair{8, "device-cutter-shoes"}}) {
+        for (const auto& [type, base] :
+             {std::pair{3, "device-cutter"}, std::pair{8, "device-cutter-shoes"}}) {
             params.g_nMachineType = type;
             CSetPlotCutDlg d(sampleCutter(), context());
             save(d, name(base));

@@ -228,9 +228,11 @@ private slots:
         dlg.list()->setCurrentCell(1, 0);
         const QImage after = dlg.canvas()->grab().toImage();
         const QPointF blue = dlg.canvas()->map(400, 2000);
-        QVERIFY2(after.pixelColor(static_cast<int>(blue.x()), static_cast<int>(blue.y())) == QColor(0, 0, 255) ||
-                     after.pixelColor(static_cast<int>(blue.x()) - 1, static_cast<int>(blue.y())) == QColor(0, 0, 255),
-                 "pen 3 is blue once the mark moved on");
+        QVERIFY2(
+            after.pixelColor(static_cast<int>(blue.x()), static_cast<int>(blue.y())) == QColor(0, 0, 255) ||
+                after.pixelColor(static_cast<int>(blue.x()) - 1, static_cast<int>(blue.y())) ==
+                    QColor(0, 0, 255),
+            "pen 3 is blue once the mark moved on");
     }
 
     void projectionWindowIsPlacedByTheMonitors_data() {
@@ -273,6 +275,32 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QCOMPARE(closed.count(), 1);
         QTRY_VERIFY(alive.isNull());
+    }
+
+    void projectionPicturesLetWhiteThroughOnlyWithAForegroundColour() {
+        CPlotData plot;
+        plot.m_List.push_back(Line(1, {{0, 40000}, {80000, 40000}}));
+        CMNPolyline image;
+        image.m_nType = kElementImage;
+        const std::array<CPoint, 4> corners{CPoint{0, 80000}, CPoint{0, 0}, CPoint{80000, 80000},
+                                            CPoint{80000, 0}};
+        for (std::size_t k = 0; k < 4; ++k) {
+            image.m_Image.m_pt[k] = image.m_Image.m_pt[k + 4] = corners[k];
+        }
+        auto white = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
+        white->fill(Qt::white);
+        image.m_Image.m_pPicture = white;
+        plot.m_List.push_back(image);
+        auto* window = new CProgectionDlg(plot, {QRect(0, 0, 2768, 2082)});
+        window->show();
+        const QRect area = window->drawingArea();
+        const PointF mapped = ProjectionPoint({20000, 40000}, area.width() - 2, area.height() - 2, 40.0);
+        const QPoint onLine = area.topLeft() + QPoint(1, 1) + QPoint(int(mapped.x), int(mapped.y));
+        QCOMPARE(window->grab().toImage().pixelColor(onLine), QColor(255, 255, 255));  // opaque white on top
+        plot.m_List[1].m_Image.m_crColor1 = 0x000000FF;
+        window->update();
+        QCOMPARE(window->grab().toImage().pixelColor(onLine), QColor(0, 0, 0));  // the line shows through
+        window->close();
     }
 
     void projectionWindowMovesWithADrag() {

@@ -1,5 +1,5 @@
-// Guards the check of a dialog's fields at OK: the first bad shown field gets the focus and its message with the
-// bounds, hidden fields are skipped, and a failed check keeps no value.
+// Guards the check of a dialog's fields at OK: the first bad shown field gets the focus and its message with
+// the bounds, hidden fields are skipped, and a failed check keeps no value.
 #include <QApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -61,12 +61,22 @@ private slots:
         QTest::addColumn<int>("failIndex");  // -1 = all pass
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("all good, decimal comma") << "1200" << "2,5" << "3" << -1 << "";
-        QTest::newRow("radius above 3.0") << "1200" << "3.5" << "3" << 1 << "Please enter a number between 0 and 3.";
-        QTest::newRow("copies 0 below 1") << "1200" << "1" << "0" << 2 << "Please enter an integer between 1 and 100.";
+        QTest::newRow("all good, decimal comma") << "1200"
+                                                 << "2,5"
+                                                 << "3" << -1 << "";
+        QTest::newRow("radius above 3.0") << "1200"
+                                          << "3.5"
+                                          << "3" << 1 << "Please enter a number between 0 and 3.";
+        QTest::newRow("copies 0 below 1") << "1200"
+                                          << "1"
+                                          << "0" << 2 << "Please enter an integer between 1 and 100.";
         QTest::newRow("width not a number wins over later faults")
-            << "wide" << "9" << "1000" << 0 << "Please enter an integer.";
-        QTest::newRow("radius empty") << "10" << "" << "5" << 1 << "Please enter a number.";
+            << "wide"
+            << "9"
+            << "1000" << 0 << "Please enter an integer.";
+        QTest::newRow("radius empty") << "10"
+                                      << ""
+                                      << "5" << 1 << "Please enter a number.";
     }
 
     void firstBadFieldIsReported() {
@@ -147,7 +157,8 @@ private slots:
         Form form(prompt);
         form.fill("6000", "1", "1");
         QVERIFY(!form.validator.validate());
-        QCOMPARE(QString::fromStdString(prompt.texts.front()), QStringLiteral("请输入一个 0 至 5000 之间的整数。"));
+        QCOMPARE(QString::fromStdString(prompt.texts.front()),
+                 QStringLiteral("请输入一个 0 至 5000 之间的整数。"));
         SetInterfaceLanguage(Language::English);
     }
 

@@ -174,6 +174,9 @@ void QueueDialogsTest::networkDialogRefusesABadNumber() {
     CSetNetworkDlg dialog(params, paths.g_strParaFile, prompt);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Focus goes only to the active window (on X without a window manager, after asking).
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     setAddress(dialog, CSetNetworkDlg::Remote, {"10", "0", "0", "7"});
     QLineEdit* bad =
         dialog.fields(static_cast<CSetNetworkDlg::Address>(address))[static_cast<std::size_t>(field)];

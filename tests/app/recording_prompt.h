@@ -34,8 +34,8 @@ public:
         texts.clear();
     }
 
-    std::vector<int> ids;             ///< 0 for a text without an id
-    std::vector<std::string> texts;   ///< the text of MessageText, the detail of Message
+    std::vector<int> ids;            ///< 0 for a text without an id
+    std::vector<std::string> texts;  ///< the text of MessageText, the detail of Message
 
 private:
     bool m_answer;

@@ -1,6 +1,6 @@
 // Guards the machine type, paper and print dialogs: what OK takes and saves, what a refused field keeps, the
-// paper offsets moving the plot (pen 0 untouched, Enter applying without closing), and the print dialog on the
-// shoe cutter.
+// paper offsets moving the plot (pen 0 untouched, Enter applying without closing), and the print dialog on
+// the shoe cutter.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,10 +8,17 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <QApplication>
+#include <QTimer>
+
+#include "commands/command_set.h"
 #include "dialogs/set_machine_type.h"
 #include "dialogs/set_paper.h"
 #include "dialogs/set_print_dlg.h"
+#include "edit/command_ids.h"
 #include "edit/field_check.h"
+#include "main_window.h"
+#include "settings/program_paths.h"
 #include "recording_prompt.h"
 #include "support/temp_dir.h"
 #include "util/string_table.h"
@@ -55,7 +62,7 @@ private slots:
 
     void machineTypeOkStoresTheCheckedButton() {
         m_params.g_nMachineType = 3;
-        CSetMachineType dialog(m_params, m_file);
+        CSetMachineType dialog(m_params, m_file, m_prompt);
         QVERIFY(dialog.typeButton(3)->isChecked());
         QCOMPARE(dialog.typeButton(8)->text(), QStringLiteral("Shoes cutting machine"));
         dialog.typeButton(8)->setChecked(true);
@@ -66,11 +73,48 @@ private slots:
 
     void machineTypeCancelChangesNothing() {
         m_params.g_nMachineType = 3;
-        CSetMachineType dialog(m_params, m_file);
+        CSetMachineType dialog(m_params, m_file, m_prompt);
         dialog.typeButton(6)->setChecked(true);
         dialog.reject();
         QCOMPARE(m_params.g_nMachineType, 3);
         QVERIFY(!std::filesystem::exists(m_file));
+    }
+
+    void windowCommandsOpenTheirDialogs_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("32853 machine type") << cmd::kMachineType << "Device type setting";
+        QTest::newRow("32852 paper") << cmd::kPaperSettings << "Paper settings";
+        QTest::newRow("32851 print") << cmd::kPrintSettings << "Print parameters setting";
+        QTest::newRow("32850 device parameters") << cmd::kDeviceParameters << "Device parameters settings";
+    }
+
+    void windowCommandsOpenTheirDialogs() {
+        QFETCH(int, command);
+        QFETCH(QString, title);
+        test::TempProgramFolder home;
+        MainWindow window(GetExeDir(), m_prompt);
+        QString seen;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        answer.start(10);
+        QVERIFY(window.commands().trigger(command));
+        QCOMPARE(seen, title);
+    }
+
+    void refusedWriteIsReported() {
+        const std::filesystem::path unwritable = m_dir->path() / "no-such-folder" / "VantorelPara.ini";
+        CSetMachineType dialog(m_params, unwritable, m_prompt);
+        dialog.typeButton(5)->setChecked(true);
+        dialog.accept();
+        QCOMPARE(m_params.g_nMachineType, 5);
+        QCOMPARE(m_prompt.ids, std::vector<int>{4090});
+        QCOMPARE(m_prompt.texts, std::vector<std::string>{unwritable.string()});
     }
 
     void paperOkMovesThePlotByOldThenNewOffsets() {
@@ -156,7 +200,8 @@ private slots:
             dialog.accept();
         }
         QVERIFY(dialog.isVisible());
-        QCOMPARE(m_prompt.texts, std::vector<std::string>{"Please enter an integer between -10000 and 10000."});
+        QCOMPARE(m_prompt.texts,
+                 std::vector<std::string>{"Please enter an integer between -10000 and 10000."});
         QCOMPARE(m_params.g_nPaperOffsetX, 10);
         QCOMPARE(plot.m_List[1].m_ptList[0], (CPoint{1000, 1000}));
         QVERIFY(!std::filesystem::exists(m_file));

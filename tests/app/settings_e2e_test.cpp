@@ -1,6 +1,6 @@
-// End to end against vantorel-sim: "Device parameters settings" opens the dialog of the machine type on the block
-// read from the machine, and after OK the machine holds the edited block; test prints reach the machine; without a
-// link the command says so first and the write fails without losing the edit.
+// End to end against vantorel-sim: "Device parameters settings" opens the dialog of the machine type on the
+// block read from the machine, and after OK the machine holds the edited block; test prints reach the
+// machine; without a link the command says so first and the write fails without losing the edit.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -141,8 +141,8 @@ void SettingsEndToEndTest::testPrintReachesTheMachine() {
     QTRY_VERIFY_WITH_TIMEOUT(link.connected() && link.pending() == 0, 10000);
 
     KnifeKind knife = KnifeKind::Vibrating;
-    DeviceDialogContext context{params, paths.g_strParaFile, prompt, nullptr, &knife,
-                                MakeTestPrintSender(link, prompt)};
+    DeviceDialogContext context{
+        params, paths.g_strParaFile, prompt, nullptr, &knife, MakeTestPrintSender(link, prompt)};
     CSetPlotDlg dialog(link.device().inkjet, context);
     dialog.feedField()->setText(QStringLiteral("1.25"));
     dialog.feedTestButton()->click();

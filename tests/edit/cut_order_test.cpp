@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// Two samples: elements 1, 2, 3 (pens 3, 4, 5) and 5, 6 (pens 6, 7) between drawing lines.
 PlotState TwoSamples() {
-    return StateWith({Line(1, 0), Line(3, 100), Line(4, 200), Line(5, 300), Line(1, 400), Line(6, 500),
-                      Line(7, 600)});
+    return StateWith(
+        {Line(1, 0), Line(3, 100), Line(4, 200), Line(5, 300), Line(1, 400), Line(6, 500), Line(7, 600)});
 }
 
 std::vector<std::string> RowTexts(const CutOrder& order, Language language) {
@@ -100,14 +100,14 @@ TEST(CutOrder, MovesStayWithinTheirSample) {
     EXPECT_EQ(order.moveDown(2), 3) << "last row of the first sample: the next row gets the mark";
     EXPECT_EQ(order.moveDown(4), 4) << "the very last row";
     EXPECT_EQ(RowTexts(order, Language::English),
-              (std::vector<std::string>{"Cutting Line1-1", "Cutting Line1-2", "Cutting Line1-3", "Cutting Line2-1",
-                                        "Cutting Line2-2"}));
+              (std::vector<std::string>{"Cutting Line1-1", "Cutting Line1-2", "Cutting Line1-3",
+                                        "Cutting Line2-1", "Cutting Line2-2"}));
     EXPECT_EQ(order.moveUp(2), 1);
     EXPECT_EQ(order.moveUp(1), 0);
     EXPECT_EQ(order.moveDown(3), 4);
     EXPECT_EQ(RowTexts(order, Language::English),
-              (std::vector<std::string>{"Cutting Line1-3", "Cutting Line1-1", "Cutting Line1-2", "Cutting Line2-2",
-                                        "Cutting Line2-1"}));
+              (std::vector<std::string>{"Cutting Line1-3", "Cutting Line1-1", "Cutting Line1-2",
+                                        "Cutting Line2-2", "Cutting Line2-1"}));
 }
 
 TEST(CutOrder, OkWritesTheRunsInRowOrderAndReopeningNumbersThemAfresh) {

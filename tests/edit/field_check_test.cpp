@@ -1,5 +1,5 @@
-// Guards the dialogs' numeric fields: what text each kind accepts, the bounds, and that the first bad field of a
-// dialog is the one reported with its message and bounds.
+// Guards the dialogs' numeric fields: what text each kind accepts, the bounds, and that the first bad field
+// of a dialog is the one reported with its message and bounds.
 #include "edit/field_check.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +157,8 @@ TEST(FieldFormat, BoundsAndNumbersReadAsTheUserTypesThem) {
 TEST(FieldMessage, BoundsFilledInBothLanguages) {
     const Language before = InterfaceLanguage();
     SetInterfaceLanguage(Language::English);
-    EXPECT_EQ(FieldMessageText(kOffset, kMsgIntegerRange), "Please enter an integer between -10000 and 10000.");
+    EXPECT_EQ(FieldMessageText(kOffset, kMsgIntegerRange),
+              "Please enter an integer between -10000 and 10000.");
     EXPECT_EQ(FieldMessageText(kRadius, kMsgNumberRange), "Please enter a number between 0 and 3.");
     EXPECT_EQ(FieldMessageText(kRadius, kMsgNotNumber), "Please enter a number.");
     SetInterfaceLanguage(Language::Chinese);

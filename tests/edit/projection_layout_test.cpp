@@ -31,7 +31,8 @@ const CRect kThird{-1280, 0, 0, 1024};
 INSTANTIATE_TEST_SUITE_P(Monitors, ProjectionPlacementTest,
                          testing::Values(PlacementCase{"OneMonitor", {kPrimary}, kPrimary},
                                          PlacementCase{"TwoMonitors", {kPrimary, kProjector}, kProjector},
-                                         PlacementCase{"ThreeMonitors", {kPrimary, kProjector, kThird}, kPrimary},
+                                         PlacementCase{
+                                             "ThreeMonitors", {kPrimary, kProjector, kThird}, kPrimary},
                                          PlacementCase{"NoMonitor", {}, CRect{}}),
                          [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 

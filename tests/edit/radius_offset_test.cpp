@@ -43,9 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RadiusCase>& info) { return info.param.name; });
 
 TEST(MarkSelectedCompensation, MarksSelectedKnifeElementsOnly) {
-    PlotState state = StateWith({Path(4, {{0, 0}, {9, 9}}), Path(1, {{0, 0}, {9, 9}}), Path(0, {{0, 0}, {9, 9}}),
-                                 Path(3, {{0, 0}, {9, 9}}), Path(5, {{0, 0}, {9, 9}})},
-                                {0, 1, 2, 4});
+    PlotState state =
+        StateWith({Path(4, {{0, 0}, {9, 9}}), Path(1, {{0, 0}, {9, 9}}), Path(0, {{0, 0}, {9, 9}}),
+                   Path(3, {{0, 0}, {9, 9}}), Path(5, {{0, 0}, {9, 9}})},
+                  {0, 1, 2, 4});
     EXPECT_EQ(MarkSelectedCompensation(state, SideForClockWise(false)), 2);
     std::vector<int> sides;
     for (const CMNPolyline& e : state.g_CurPlot.m_List) {
@@ -94,7 +95,8 @@ TEST_P(AutoCompensateTest, OuterOutwardInnerAndOpenInward) {
                    Path(4, Square(95, 95, 10, GetParam().innerCounterClockwise)),
                    Path(3, {{0, 0}, {4000, 0}}), Path(1, Square(10, 10, 30, true))};
     const std::vector<int> outer = AutoCompensate(plot, kDistance);
-    EXPECT_EQ(outer, (std::vector<int>{1, 4})) << "the drawing line square is a contour too, but gets no side";
+    EXPECT_EQ(outer, (std::vector<int>{1, 4}))
+        << "the drawing line square is a contour too, but gets no side";
     const CMNPolyline& big = plot.m_List[1];
     const CMNPolyline& small = plot.m_List[2];
     EXPECT_EQ(big.m_nCompSide, GetParam().outerCounterClockwise ? 1 : 2);

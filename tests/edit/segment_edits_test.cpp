@@ -1,4 +1,5 @@
-// Guards the segment editing commands: undo ring, merge, split, delete, pen number and the selection after each.
+// Guards the segment editing commands: undo ring, merge, split, delete, pen number and the selection after
+// each.
 #include "edit/segment_edits.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "edit/undo_snapshot.h"
+#include "edit/selection.h"
 #include "edit_test_support.h"
 
 namespace vantorel {
@@ -125,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
     Presses, SplitTest,
     testing::Values(SplitCase{"NearFirstVertexOfOpen", kOpen, {-300, 50}, {{0, 0}}, kOpen},
                     SplitCase{"NearLastVertexOfOpen", kOpen, {10, 1200}, kOpen, {{0, 1000}}},
-                    SplitCase{"MiddleVertexFarAway", kOpen, {5000, -400}, {{0, 0}, {1000, 0}},
+                    SplitCase{"MiddleVertexFarAway",
+                              kOpen,
+                              {5000, -400},
+                              {{0, 0}, {1000, 0}},
                               {{1000, 0}, {1000, 1000}, {0, 1000}}},
                     SplitCase{"FirstVertexOfClosedGivesTwoWholeCopies", kClosed, {20, 20}, kClosed, kClosed}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
@@ -159,7 +163,7 @@ TEST(UndoEdit, CancelAfterSplitRestoresAndCancelAfterCancelGoesFurtherBack) {
     RecordingPrompt prompt;
     SetPenOfSelected(state, 7);  // snapshot 1: pen 5 → 7, selection cleared
     state.g_CurPlot.m_List[1].m_bSelected = 1;
-    SyncSelectionWithFlags(state);
+    SyncSelection(state);
     ASSERT_TRUE(SplitSelectedAt(state, {1000, 0}, prompt));  // snapshot 2
     ASSERT_EQ(state.g_CurPlot.m_List.size(), 3u);
 
@@ -184,7 +188,7 @@ TEST(UndoEdit, AFullRingGoesOnBackwardsAroundIt) {
     PlotState state = StateWith({Path(2, {{0, 0}, {1, 0}})});
     for (int n = 0; n < 12; ++n) {
         state.g_CurPlot.m_List[0].m_nSerialNo = n;
-        SaveEditSnapshot(state);  // slot n mod 10 holds serial n
+        SaveUndoSnapshot(state);  // slot n mod 10 holds serial n
     }
     ASSERT_EQ(state.g_nUndoWrite, 2);
     std::vector<int> restored;
@@ -239,14 +243,14 @@ TEST(SetPenOfSelected, SetsAllThreeAndLeavesNothingSelected) {
     EXPECT_EQ(none.g_CurPlot.m_List[0].m_nPenNo, 2);
 }
 
-TEST(SyncSelectionWithFlags, KeepsListedOrderDropsStaleEntriesAndAddsMissingFlags) {
+TEST(SyncSelectionAfterEdits, KeepsListedOrderDropsStaleEntriesAndAddsMissingFlags) {
     PlotState state = StateWith({kA, kB, kC, kA}, {2, 0});
     state.g_pSelIndex[state.g_nSelCount++] = 7;  // names no element
     state.g_pSelIndex[state.g_nSelCount++] = 2;  // listed twice
     state.g_CurPlot.m_List[3].m_bSelected = 1;   // flagged but not listed
     state.g_CurPlot.m_List.push_back(kB);        // the plot grew
     state.g_CurPlot.m_List.back().m_bSelected = 1;
-    SyncSelectionWithFlags(state);
+    SyncSelection(state);
     EXPECT_EQ(Selection(state), (std::vector<int>{2, 0, 3, 4}));
     ExpectConsistent(state);
 }

@@ -1,5 +1,5 @@
-// Guards the settings dialogs' rules without widgets: the heads shown and taken, compensation lengths between mm
-// and plot units, the paper offsets moving the plot (pen 0 untouched), and the dialogs' field tables.
+// Guards the settings dialogs' rules without widgets: the heads shown and taken, compensation lengths between
+// mm and plot units, the paper offsets moving the plot (pen 0 untouched), and the dialogs' field tables.
 #include "edit/settings_rules.h"
 
 #include <gtest/gtest.h>
@@ -76,12 +76,9 @@ TEST_P(CompensationTest, StoredAsTruncatedPlotUnits) {
 }
 
 const CompensationRow kCompensationRows[] = {
-    {"HalfMillimetre", 0.5, 20},
-    {"FiveMillimetres", 5.0, 200},
-    {"FractionTruncated", 0.51, 20},
-    {"NegativeTruncatedTowardsZero", -0.51, -20},
-    {"SmallerThanOneUnit", 0.02, 0},
-    {"PointSevenIsNotTwentySeven", 0.7, 28},
+    {"HalfMillimetre", 0.5, 20},     {"FiveMillimetres", 5.0, 200},
+    {"FractionTruncated", 0.51, 20}, {"NegativeTruncatedTowardsZero", -0.51, -20},
+    {"SmallerThanOneUnit", 0.02, 0}, {"PointSevenIsNotTwentySeven", 0.7, 28},
 };
 INSTANTIATE_TEST_SUITE_P(Compensation, CompensationTest, ::testing::ValuesIn(kCompensationRows),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -38,7 +38,8 @@ TEST(ImportBitmap, PlacesThePictureOverThePaperWhateverItsProportions) {
     const CMNPolyline& e = plot.m_List[1];
     EXPECT_EQ(e.m_nType, kElementImage);
     EXPECT_EQ(e.m_nPenNo, 0);
-    const std::array<CPoint, 4> corners{CPoint{0, 40000}, CPoint{0, 0}, CPoint{64000, 40000}, CPoint{64000, 0}};
+    const std::array<CPoint, 4> corners{CPoint{0, 40000}, CPoint{0, 0}, CPoint{64000, 40000},
+                                        CPoint{64000, 0}};
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(e.m_Image.m_pt[k], corners[k]) << k;
         EXPECT_EQ(e.m_Image.m_pt[k + 4], corners[k]) << k + 4;

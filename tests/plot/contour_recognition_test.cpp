@@ -101,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContourCase{"TwoSeparatePieces", {Square(2, 0, 0, 50), Square(2, 100, 0, 50)}, {0, 1}},
         ContourCase{"OpenPolylineIsNever", {Path(2, {{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}})}, {}},
         ContourCase{"PaperFrameIsNever", {Square(0, 0, 0, 500), Square(2, 10, 10, 40)}, {1}},
-        ContourCase{"ClosedAtIndexTwoCounts",
-                    {Path(2, {{0, 0}, {2000, 0}, {0, 0}})},
-                    {0}},
+        ContourCase{"ClosedAtIndexTwoCounts", {Path(2, {{0, 0}, {2000, 0}, {0, 0}})}, {0}},
         ContourCase{"ClosedOnlyAtIndexOneDoesNot", {Path(2, {{0, 0}, {0, 0}, {2000, 0}})}, {}}),
     [](const testing::TestParamInfo<ContourCase>& info) { return info.param.name; });
 
@@ -121,7 +119,8 @@ TEST(RecognizeContours, OuterGetsPen4InnerPen1FrameKeepsPen0) {
 
 TEST(RecognizeContours, JoinsHalvesFirstAndKeepsTheJoin) {
     // The two halves of a 100 mm wide outline, drawn from the same start to the same end.
-    CPlotData plot = Plot({Path(1, {{0, 0}, {0, 4000}, {4000, 4000}}), Path(1, {{0, 0}, {4000, 0}, {4000, 4000}})});
+    CPlotData plot =
+        Plot({Path(1, {{0, 0}, {0, 4000}, {4000, 4000}}), Path(1, {{0, 0}, {4000, 0}, {4000, 4000}})});
     EXPECT_EQ(RecognizeContours(plot), std::vector<int>{0});
     ASSERT_EQ(plot.m_List.size(), 1u);
     EXPECT_EQ(plot.m_List[0].m_nPenNo, kContourPen);

@@ -149,12 +149,20 @@ TEST_F(CliDumpTest, FileThatCannotBeOpenedGivesExitTwoAndOneLineOnStderr) {
     EXPECT_EQ(run.err, "vantorel-cli: " + missing + ": File opening failed!\n");
 }
 
-TEST_F(CliDumpTest, BitmapIsRefusedClearly) {
+TEST_F(CliDumpTest, BitmapOpensAsOneImageOverThePaperEvenWhenUnreadable) {
+    // Not a readable picture: the image element is there, of size 0, and nothing is reported.
     const auto bmp = home.WriteFile("scan.bmp", "BM");
-    const CliRun run = Run({"dump", bmp.string()});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("not supported"), std::string::npos) << run.err;
+    const CliRun run = Run({"dump", bmp.string(), "--paper", "1600,1000"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const Json plot = Json::parse(run.out);
+    ASSERT_EQ(plot["elements"].size(), 1u);
+    const Json& e = plot["elements"][0];
+    EXPECT_EQ(e["kind"], 1);
+    EXPECT_EQ(e["pen"], 0);
+    EXPECT_EQ(e["image"]["width"], 0);
+    EXPECT_EQ(e["image"]["corners"][2], Json::parse("[64000,40000]"));
+    EXPECT_EQ(plot["rect"], Json::parse("[0,0,64000,40000]"));
 }
 
 TEST_F(CliDumpTest, CommandLineMistakesAreUsageErrors) {

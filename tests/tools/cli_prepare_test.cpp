@@ -72,7 +72,8 @@ TEST_F(CliPrepare, AutoCompensateOffsetsTheOuterOutwardAndTheHoleInward) {
 }
 
 TEST_F(CliPrepare, AfterRecognitionOnlyTheContourIsAKnifeElement) {
-    const CliRun run = Run({"prepare", In(), Out(), "--recognize-contours", "--auto-compensate", "--radius", "1"});
+    const CliRun run =
+        Run({"prepare", In(), Out(), "--recognize-contours", "--auto-compensate", "--radius", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "outer contours\t1\nmarked\t1\n");
     const CPlotData plot = ReadOut();

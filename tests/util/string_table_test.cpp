@@ -11,7 +11,8 @@
 namespace vantorel {
 namespace {
 
-std::set<int> expectedIds() {
+// The system's vocabulary: every one of these ids must be there.
+std::set<int> vocabularyIds() {
     std::set<int> ids{100, 125, 57345, 61712, 61713, 61714, 61715};
     for (int id = 2000; id <= 2003; ++id) {
         ids.insert(id);
@@ -21,6 +22,14 @@ std::set<int> expectedIds() {
     }
     return ids;
 }
+
+// The program's own texts beyond that vocabulary (menu titles, tooltips, dialog labels).
+constexpr int kOwnTextsFirst = 5000;
+constexpr int kOwnTextsLast = 5999;
+
+// Texts that read the same in both languages: the USB port, the language's own name,
+// units. Any other Chinese text in plain ASCII is a missing translation.
+const std::set<int> kSameInBothLanguages{2002, 5048, 5057, 5105, 5604};
 
 bool hasNonAscii(const std::string& s) {
     for (const char c : s) {
@@ -38,13 +47,16 @@ TEST(StringTable, EveryIdHasBothTextsAndNothingElseIsThere) {
     for (const auto& [id, entry] : table.entries) {
         ids.insert(id);
         EXPECT_FALSE(entry.english.empty()) << id;
-        // Every Chinese text is a translation, apart from the name of the USB port.
-        if (id != 2002) {
+        EXPECT_FALSE(entry.chinese.empty()) << id;
+        if (!kSameInBothLanguages.contains(id)) {
             EXPECT_TRUE(hasNonAscii(entry.chinese)) << id << " has no Chinese text: " << entry.chinese;
         }
+        const bool own = id >= kOwnTextsFirst && id <= kOwnTextsLast;
+        EXPECT_TRUE(own || vocabularyIds().contains(id)) << id << " is neither the system's nor the program's own";
     }
-    EXPECT_EQ(ids, expectedIds());
-    EXPECT_EQ(table.entries.size(), 184u);
+    for (const int id : vocabularyIds()) {
+        EXPECT_TRUE(ids.contains(id)) << id << " is missing";
+    }
 }
 
 struct TextCase {

@@ -9,7 +9,7 @@ namespace vantorel::cli {
 
 CliEnvironment CliEnvironment::Load() {
     CliEnvironment env;
-    env.paths = ProgramPaths::For(GetExeDir());
+    env.paths = ProgramPaths::AtStart();
     std::error_code ec;
     if (std::filesystem::is_regular_file(env.paths.g_strParaFile, ec)) {
         LoadPara(env.paths.g_strParaFile, env.params);

@@ -97,18 +97,21 @@ void AddCommand_prepare(CLI::App& app, int& exitCode) {
         "prepare", "Prepare IN for cutting (contours, knife radius offset) and write it to OUT as Save does");
     cmd->add_option("IN", opt->input, "Plot file (HPGL, packed plot or a .bmp picture)")->required();
     cmd->add_option("OUT", opt->output, "HPGL file to create or replace")->required();
-    cmd->add_flag("--recognize-contours", opt->recognize,
-                  "Outer closed contours become cutting lines (pen 4), everything else drawing lines (pen 1)");
+    cmd->add_flag(
+        "--recognize-contours", opt->recognize,
+        "Outer closed contours become cutting lines (pen 4), everything else drawing lines (pen 1)");
     CLI::Option* autoOpt = cmd->add_flag(
         "--auto-compensate", opt->autoCompensate,
         "Knife radius offset on every knife element: outer contours outward, holes and open lines inward");
-    cmd->add_option("--radius", opt->radius, "Knife radius in millimetres, 0 to 3 (truncated), instead of the setting");
+    cmd->add_option("--radius", opt->radius,
+                    "Knife radius in millimetres, 0 to 3 (truncated), instead of the setting");
     CLI::Option* sideOpt =
         cmd->add_option("--side", opt->side,
                         "Mark the knife elements of --pens: 1 right of the drawing direction, 2 left")
             ->check(CLI::IsMember({1, 2}));
     CLI::Option* pensOpt =
-        cmd->add_option("--pens", opt->pens, "Pen numbers for --side, comma separated (e.g. 3,4)")->delimiter(',');
+        cmd->add_option("--pens", opt->pens, "Pen numbers for --side, comma separated (e.g. 3,4)")
+            ->delimiter(',');
     sideOpt->needs(pensOpt);
     pensOpt->needs(sideOpt);
     autoOpt->excludes(sideOpt);

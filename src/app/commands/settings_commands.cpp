@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "commands/command_ids.h"
+#include "commands/command_set.h"
 #include "dialogs/set_machine_type.h"
 #include "dialogs/set_milling_dlg.h"
 #include "dialogs/set_multi_cut_para_dlg.h"
@@ -11,7 +13,10 @@
 #include "dialogs/set_print_dlg.h"
 #include "link/device_para.h"
 #include "link/link_service.h"
+#include "main_window.h"
+#include "panel/file_manage_dlg.h"
 #include "util/user_prompt.h"
+#include "view/plot_view.h"
 
 namespace vantorel {
 namespace {
@@ -35,8 +40,8 @@ void runTestPrintOnWorker(LinkService& link, LinkController& controller, const T
             notConnected = PrintHeadTest(session, request.heads) == TestPrintStatus::NotConnected;
             break;
         case TestPrintRequest::Kind::Square:
-            notConnected = PrintSquareTest(session, request.lengthX, request.lengthY, controller.waitControl()) ==
-                           SquareTestStatus::NotConnected;
+            notConnected = PrintSquareTest(session, request.lengthX, request.lengthY,
+                                           controller.waitControl()) == SquareTestStatus::NotConnected;
             break;
     }
     if (notConnected) {
@@ -46,33 +51,30 @@ void runTestPrintOnWorker(LinkService& link, LinkController& controller, const T
 }
 
 /// After OK: the edited block goes to the machine on the link's worker, which stores
-/// it, sets F and N, sends it and shows 4099 / 4100; g_bAutoWork is taken there and
-/// comes back with the operation, then it is saved.
+/// it, sets F and N, sends it and shows 4099 / 4100. g_bAutoWork takes the dialog's
+/// automatic start here (the worker's copy takes the same) and is saved at once.
 template <typename Block>
 void writeEditedBlock(const SettingsCommandTargets& t, const Block& edited, bool autoWork, KnifeKind knife) {
     t.params.g_bAutoWork = autoWork;
+    reportIfNotSaved(SavePara(t.paraFile, t.params), t.paraFile, t.prompt);
     if (t.link == nullptr) {
-        SavePara(t.paraFile, t.params);
         t.prompt.Message(kTextWriteFailed);
         return;
     }
     LinkService* link = t.link;
-    ParameterSet* params = &t.params;
-    const std::filesystem::path paraFile = t.paraFile;
     link->run(
         [link, edited, autoWork, knife](LinkController& controller) {
             link->workerDevice().knifeKind = knife;
             LinkSession session = controller.session();
             WriteDevicePara(session, link->workerDevice(), link->workerParams(), edited, autoWork);
         },
-        link, [params, paraFile] { SavePara(paraFile, *params); });
-    SavePara(t.paraFile, t.params);
+        link, {});
 }
 
 }  // namespace
 
 void OnSetMachineType(const SettingsCommandTargets& t) {
-    CSetMachineType dialog(t.params, t.paraFile, t.parent);
+    CSetMachineType dialog(t.params, t.paraFile, t.prompt, t.parent);
     dialog.exec();
 }
 
@@ -97,8 +99,9 @@ TestPrintSender MakeTestPrintSender(LinkService& link, IUserPrompt& prompt) {
         }
         // `done` only touches the button through a guarded pointer, so the service
         // (which outlives every dialog) is its context.
-        link.run([&link, request](LinkController& controller) { runTestPrintOnWorker(link, controller, request); },
-                 &link, std::move(done));
+        link.run(
+            [&link, request](LinkController& controller) { runTestPrintOnWorker(link, controller, request); },
+            &link, std::move(done));
     };
 }
 
@@ -149,13 +152,41 @@ void OnDeviceParaSettings(const SettingsCommandTargets& t) {
             CSetMillingDlg dialog(context, t.parent);
             if (dialog.exec() == QDialog::Accepted) {
                 t.params.g_bAutoWork = dialog.autoWork();
-                SavePara(t.paraFile, t.params);
+                reportIfNotSaved(SavePara(t.paraFile, t.params), t.paraFile, t.prompt);
             }
             return;
         }
         default:
             return;  // 4 and 7 have no device parameters
     }
+}
+
+void bindSettingsCommands(MainWindow& window) {
+    MainWindow* w = &window;
+    auto targets = [w] {
+        SettingsCommandTargets t{
+            w,       w->params(), w->paths().g_strParaFile, w->plotState().g_CurPlot, w->prompt(), nullptr,
+            nullptr, {}};
+        t.link = w->findChild<LinkService*>();
+        if (auto* panel = w->findChild<CFileManageDlg*>()) {
+            t.ink = &panel->ink();
+        }
+        t.repaint = [w] {
+            emit w->plotChanged();
+            if (PlotView* view = w->plotView()) {
+                view->update();
+            }
+        };
+        return t;
+    };
+    CommandSet& commands = window.commands();
+    commands.bind(cmd::kDeviceParameters, [targets] { OnDeviceParaSettings(targets()); });
+    commands.bind(cmd::kPrintSettings, [targets] { OnSetPrint(targets()); });
+    commands.bind(cmd::kPaperSettings, [targets] { OnSetPaper(targets()); });
+    commands.bind(cmd::kMachineType, [w, targets] {
+        OnSetMachineType(targets());
+        emit w->settingsChanged();
+    });
 }
 
 }  // namespace vantorel

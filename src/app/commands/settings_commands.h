@@ -16,11 +16,7 @@ namespace vantorel {
 class IUserPrompt;
 class InkCounters;
 class LinkService;
-
-inline constexpr int kCmdDeviceParaSettings = 32850;
-inline constexpr int kCmdPrintSettings = 32851;
-inline constexpr int kCmdPaperSettings = 32852;
-inline constexpr int kCmdMachineTypeSettings = 32853;
+class MainWindow;
 
 /// What the settings commands act on. GUI thread.
 struct SettingsCommandTargets {
@@ -29,8 +25,8 @@ struct SettingsCommandTargets {
     std::filesystem::path paraFile;
     CPlotData& plot;  ///< g_CurPlot: the paper offsets move it
     IUserPrompt& prompt;
-    LinkService* link = nullptr;  ///< null: no link (every write fails)
-    InkCounters* ink = nullptr;   ///< the live ink counters; null: the parameter set's copy
+    LinkService* link = nullptr;    ///< null: no link (every write fails)
+    InkCounters* ink = nullptr;     ///< the live ink counters; null: the parameter set's copy
     std::function<void()> repaint;  ///< repaints the plot view
 };
 
@@ -52,5 +48,10 @@ void OnDeviceParaSettings(const SettingsCommandTargets& targets);
 /// down (and when it went down before the print was sent); `done` runs on the
 /// interface thread afterwards.
 TestPrintSender MakeTestPrintSender(LinkService& link, IUserPrompt& prompt);
+
+/// Binds 32850..32853 of `window`'s command set. The link service and the file
+/// panel's live ink counters are found among the window's children when a command
+/// runs (without them: no link, and the parameter set's ink counters).
+void bindSettingsCommands(MainWindow& window);
 
 }  // namespace vantorel

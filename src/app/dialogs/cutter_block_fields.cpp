@@ -59,9 +59,11 @@ CutterBlockFields::CutterBlockFields(DeviceDialogContext& context, QWidget* pare
     (new QVBoxLayout(m_startupGroup))->addWidget(m_autoWork);
 
     auto* inkGrid = new QGridLayout(m_inkGroup);
-    m_ink = new InkBoxes(2, m_context.params, m_context.ink, m_context.paraFile, true, m_inkGroup);
+    m_ink = new InkBoxes(2, m_context.params, m_context.ink, m_context.paraFile, m_context.prompt, true,
+                         m_inkGroup);
     for (int head = 0; head < 2; ++head) {
-        m_heads[static_cast<std::size_t>(head)] = new QCheckBox(uiText(kTextFirstHead + head).trimmed(), m_inkGroup);
+        m_heads[static_cast<std::size_t>(head)] =
+            new QCheckBox(uiText(kTextFirstHead + head).trimmed(), m_inkGroup);
         inkGrid->addWidget(m_heads[static_cast<std::size_t>(head)], head, 0);
     }
     m_ink->addTo(inkGrid, 0);
@@ -137,7 +139,8 @@ void CutterBlockFields::bindErrors(FieldValidator& validator, std::span<const Fi
     validator.bind(m_lengthY, FieldRow(table, field::kLengthY));
 }
 
-void CutterBlockFields::take(const FieldValidator& validator, CutterParaBlock& block, ParameterSet& params) const {
+void CutterBlockFields::take(const FieldValidator& validator, CutterParaBlock& block,
+                             ParameterSet& params) const {
     params.g_bAutoWork = m_autoWork->isChecked();
     params.g_dGraphWidth = *validator.value(m_printWidth);
     block.setOverlapError(*validator.intValue(m_overlap));
@@ -169,7 +172,8 @@ void CutterBlockFields::hideSecondHead() {
     m_ink->hideBox(1);
 }
 
-void CutterBlockFields::connectTestPrints(FieldValidator& validator, int headCount, std::array<int, 2> otherShifts) {
+void CutterBlockFields::connectTestPrints(FieldValidator& validator, int headCount,
+                                          std::array<int, 2> otherShifts) {
     // The values of the fields after their check; the pairs 2/3 and 3/4 that this
     // dialog does not show go as the block holds them.
     auto request = [this, &validator, headCount, otherShifts](TestPrintRequest::Kind kind) {

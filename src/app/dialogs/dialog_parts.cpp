@@ -14,6 +14,7 @@
 #include "edit/settings_rules.h"
 #include "output/ink.h"
 #include "util/string_table.h"
+#include "util/user_prompt.h"
 
 namespace vantorel {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 constexpr int kTextOk = 4005;
 constexpr int kTextCancel = 4006;
 constexpr int kTextReplace = 4065;
+constexpr int kTextFileFailed = 4090;
 constexpr int kTextCompensationGroup = 4151;
 constexpr int kTextCutDown = 4152;
 constexpr int kTextCorner = 4153;
@@ -53,6 +55,12 @@ QDialogButtonBox* makeOkCancel(QDialog* dialog) {
     return buttons;
 }
 
+void reportIfNotSaved(bool saved, const std::filesystem::path& paraFile, IUserPrompt& prompt) {
+    if (!saved) {
+        prompt.Message(kTextFileFailed, paraFile.string());
+    }
+}
+
 void runTestPrint(QPushButton* button, const TestPrintSender& send, const TestPrintRequest& request) {
     if (!send) {
         return;
@@ -74,18 +82,20 @@ QLineEdit* makeNumberField(QWidget* parent) {
 }
 
 InkBoxes::InkBoxes(int boxes, ParameterSet& params, InkCounters* ink, std::filesystem::path paraFile,
-                   bool saveAtOnce, QWidget* parent)
+                   IUserPrompt& prompt, bool saveAtOnce, QWidget* parent)
     : QObject(parent),
       m_boxes(boxes),
       m_params(params),
       m_ink(ink),
       m_paraFile(std::move(paraFile)),
+      m_prompt(prompt),
       m_saveAtOnce(saveAtOnce) {
     for (int box = 0; box < m_boxes; ++box) {
         const auto i = static_cast<std::size_t>(box);
         m_percent[i] = new QLineEdit(parent);
         m_percent[i]->setReadOnly(true);
-        m_percent[i]->setMaximumWidth(m_percent[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+        m_percent[i]->setMaximumWidth(m_percent[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000")) +
+                                      16);
         m_percent[i]->setText(QString::number(InkPercent(counter(box))));
         m_unit[i] = new QLabel(uiText(kTextPercent), parent);
         m_replace[i] = new QPushButton(uiText(kTextReplace), parent);
@@ -126,7 +136,7 @@ void InkBoxes::replace(int box) {
     }
     m_percent[i]->setText(QString::number(InkPercent(kInkBoxFull)));
     if (m_saveAtOnce) {
-        SaveInkBoxes(m_paraFile, m_params);
+        reportIfNotSaved(SaveInkBoxes(m_paraFile, m_params), m_paraFile, m_prompt);
     }
 }
 

@@ -42,6 +42,10 @@ struct DeviceDialogContext {
     TestPrintSender sendTestPrint;
 };
 
+/// A write of the parameter file that the system refused is reported (4090 with the
+/// path), so that a setting is not lost unnoticed at the next start.
+void reportIfNotSaved(bool saved, const std::filesystem::path& paraFile, IUserPrompt& prompt);
+
 /// Sends `request` through `send` with `button` disabled until it is done.
 void runTestPrint(QPushButton* button, const TestPrintSender& send, const TestPrintRequest& request);
 
@@ -68,8 +72,8 @@ class InkBoxes : public QObject {
 
 public:
     /// `saveAtOnce`: a refill also writes the counters (`SaveInkBoxes`).
-    InkBoxes(int boxes, ParameterSet& params, InkCounters* ink, std::filesystem::path paraFile, bool saveAtOnce,
-             QWidget* parent);
+    InkBoxes(int boxes, ParameterSet& params, InkCounters* ink, std::filesystem::path paraFile,
+             IUserPrompt& prompt, bool saveAtOnce, QWidget* parent);
 
     /// Adds box b's field, "%" and button to row `row + b` of `grid`, columns 1..3.
     void addTo(QGridLayout* grid, int row);
@@ -87,6 +91,7 @@ private:
     ParameterSet& m_params;
     InkCounters* m_ink;
     std::filesystem::path m_paraFile;
+    IUserPrompt& m_prompt;
     bool m_saveAtOnce;
     std::array<QLineEdit*, 4> m_percent{};
     std::array<QLabel*, 4> m_unit{};

@@ -43,6 +43,9 @@ public:
     /// The same rounded to int (integer fields hold whole numbers already).
     std::optional<int> intValue(const QWidget* field) const;
 
+    /// Where the messages go (the dialog's other messages go there too).
+    IUserPrompt& prompt() const { return m_prompt; }
+
     /// The field the last failed run reported (null after a successful one).
     QWidget* failedField() const { return m_failed; }
     /// The message id of the last failure (0 after a successful run).

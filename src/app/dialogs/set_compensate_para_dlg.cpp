@@ -40,7 +40,11 @@ QString Text(int id) {
 
 CSetCompensateParaDlg::CSetCompensateParaDlg(ParameterSet& params, std::filesystem::path paraFile,
                                              IUserPrompt& prompt, QWidget* parent)
-    : QDialog(parent), m_params(params), m_paraFile(std::move(paraFile)), m_prompt(prompt), m_validator(prompt) {
+    : QDialog(parent),
+      m_params(params),
+      m_paraFile(std::move(paraFile)),
+      m_prompt(prompt),
+      m_validator(prompt) {
     setWindowTitle(Text(kTextTitle));
 
     m_radius = new QLineEdit(this);

@@ -18,8 +18,9 @@ constexpr std::array<int, 9> kTypeTexts{4013, 4014, 4015, 4016, 4017, 4018, 4019
 
 }  // namespace
 
-CSetMachineType::CSetMachineType(ParameterSet& params, std::filesystem::path paraFile, QWidget* parent)
-    : QDialog(parent), m_params(params), m_paraFile(std::move(paraFile)) {
+CSetMachineType::CSetMachineType(ParameterSet& params, std::filesystem::path paraFile, IUserPrompt& prompt,
+                                 QWidget* parent)
+    : QDialog(parent), m_params(params), m_paraFile(std::move(paraFile)), m_prompt(prompt) {
     setWindowTitle(uiText(kTextTitle));
     auto* group = new QGroupBox(uiText(kTextGroup), this);
     auto* groupLayout = new QVBoxLayout(group);
@@ -42,7 +43,7 @@ void CSetMachineType::accept() {
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         if (m_buttons[i]->isChecked()) {
             m_params.g_nMachineType = static_cast<int>(i);
-            SavePara(m_paraFile, m_params);
+            reportIfNotSaved(SavePara(m_paraFile, m_params), m_paraFile, m_prompt);
             break;
         }
     }

@@ -11,6 +11,8 @@ class QRadioButton;
 
 namespace vantorel {
 
+class IUserPrompt;
+
 /// Opens with the button of g_nMachineType checked; OK stores the index of the
 /// checked button and saves the parameter file. Nothing else changes with it (the
 /// machine's parameters are read again at the next connect). GUI thread.
@@ -18,9 +20,13 @@ class CSetMachineType final : public QDialog {
     Q_OBJECT
 
 public:
-    CSetMachineType(ParameterSet& params, std::filesystem::path paraFile, QWidget* parent = nullptr);
+    /// `prompt` reports a parameter file that cannot be written.
+    CSetMachineType(ParameterSet& params, std::filesystem::path paraFile, IUserPrompt& prompt,
+                    QWidget* parent = nullptr);
 
-    QRadioButton* typeButton(int machineType) const { return m_buttons[static_cast<std::size_t>(machineType)]; }
+    QRadioButton* typeButton(int machineType) const {
+        return m_buttons[static_cast<std::size_t>(machineType)];
+    }
 
 public slots:
     void accept() override;
@@ -28,6 +34,7 @@ public slots:
 private:
     ParameterSet& m_params;
     std::filesystem::path m_paraFile;
+    IUserPrompt& m_prompt;
     std::array<QRadioButton*, 9> m_buttons{};
 };
 

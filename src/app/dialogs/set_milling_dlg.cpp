@@ -71,7 +71,7 @@ void CSetMillingDlg::accept() {
     params.g_bPen = m_draw->isChecked();
     params.g_bCut = m_cut->isChecked();
     m_compensation->take(m_validator, params);
-    SavePara(m_context.paraFile, params);
+    reportIfNotSaved(SavePara(m_context.paraFile, params), m_context.paraFile, m_context.prompt);
     QDialog::accept();
 }
 

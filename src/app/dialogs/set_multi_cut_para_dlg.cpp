@@ -76,7 +76,8 @@ CSetMultiCutParaDlg::CSetMultiCutParaDlg(const CutterParaBlock& block, DeviceDia
     m_parts->bindErrors(m_validator, table);
     m_validator.bind(m_liftAngle, FieldRow(table, field::kKnifeAngle));
     m_parts->compensation()->bind(m_validator, table);
-    m_parts->connectTestPrints(m_validator, m_block.headCount(), {m_block.shiftError(1), m_block.shiftError(2)});
+    m_parts->connectTestPrints(m_validator, m_block.headCount(),
+                               {m_block.shiftError(1), m_block.shiftError(2)});
 
     m_parts->load(m_block, m_context.params);
     if (m_block.workMode() < m_modes.size()) {
@@ -111,7 +112,7 @@ void CSetMultiCutParaDlg::accept() {
             }
         }
     }
-    SavePara(m_context.paraFile, params);
+    reportIfNotSaved(SavePara(m_context.paraFile, params), m_context.paraFile, m_context.prompt);
     QDialog::accept();
 }
 

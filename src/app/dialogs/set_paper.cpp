@@ -43,8 +43,8 @@ void addFieldRow(QGridLayout* grid, int row, int textId, QLineEdit* edit) {
 
 }  // namespace
 
-CSetPaper::CSetPaper(ParameterSet& params, std::filesystem::path paraFile, CPlotData& plot, IUserPrompt& prompt,
-                     std::function<void()> repaint, QWidget* parent)
+CSetPaper::CSetPaper(ParameterSet& params, std::filesystem::path paraFile, CPlotData& plot,
+                     IUserPrompt& prompt, std::function<void()> repaint, QWidget* parent)
     : QDialog(parent),
       m_params(params),
       m_paraFile(std::move(paraFile)),
@@ -125,7 +125,7 @@ void CSetPaper::accept() {
     m_params.g_bSegment = m_segment->isChecked();
     m_params.g_nSegmentType = m_segmentType->currentIndex();
     m_params.g_bAutoSendPaper = m_autoSendPaper->isChecked();
-    SavePara(m_paraFile, m_params);
+    reportIfNotSaved(SavePara(m_paraFile, m_params), m_paraFile, m_fields.prompt());
     if (m_repaint) {
         m_repaint();
     }
@@ -137,7 +137,7 @@ void CSetPaper::applyOffsets() {
         return;
     }
     moveToOffsets(*m_fields.intValue(m_offsetX), *m_fields.intValue(m_offsetY));
-    SavePara(m_paraFile, m_params);
+    reportIfNotSaved(SavePara(m_paraFile, m_params), m_paraFile, m_fields.prompt());
     if (m_repaint) {
         m_repaint();
     }

@@ -30,8 +30,8 @@ QString Text(int id) {
 
 }  // namespace
 
-CSetPenDlg::CSetPenDlg(int currentPen, ParameterSet& params, std::filesystem::path paraFile, IUserPrompt& prompt,
-                       QWidget* parent)
+CSetPenDlg::CSetPenDlg(int currentPen, ParameterSet& params, std::filesystem::path paraFile,
+                       IUserPrompt& prompt, QWidget* parent)
     : QDialog(parent), m_params(params), m_paraFile(std::move(paraFile)), m_prompt(prompt) {
     setWindowTitle(Text(kTextTitle));
     m_sendByPen = new QCheckBox(Text(kTextSendByPen), this);

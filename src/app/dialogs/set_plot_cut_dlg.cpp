@@ -90,7 +90,8 @@ CSetPlotCutDlg::CSetPlotCutDlg(const CutterParaBlock& block, DeviceDialogContext
     const auto table = CutterDeviceFieldRanges();
     m_parts->bindErrors(m_validator, table);
     m_parts->compensation()->bind(m_validator, table);
-    m_parts->connectTestPrints(m_validator, m_block.headCount(), {m_block.shiftError(1), m_block.shiftError(2)});
+    m_parts->connectTestPrints(m_validator, m_block.headCount(),
+                               {m_block.shiftError(1), m_block.shiftError(2)});
 
     const ParameterSet& params = m_context.params;
     m_parts->load(m_block, params);
@@ -156,12 +157,13 @@ void CSetPlotCutDlg::accept() {
     params.g_bCut = m_cut->isChecked();
     params.g_nPrintType = printType;
     m_parts->take(m_validator, m_block, params);
-    SavePara(m_context.paraFile, params);
+    reportIfNotSaved(SavePara(m_context.paraFile, params), m_context.paraFile, m_context.prompt);
     QDialog::accept();
 }
 
 void CSetPlotCutDlg::storePaperType() {
-    SavePaperType(m_context.paraFile, m_paperType->currentIndex(), m_context.params);
+    reportIfNotSaved(SavePaperType(m_context.paraFile, m_paperType->currentIndex(), m_context.params),
+                     m_context.paraFile, m_context.prompt);
 }
 
 void CSetPlotCutDlg::usePaperType() {

@@ -92,9 +92,11 @@ QWidget* CSetPlotDlg::buildLeftColumn() {
 
     auto* inkGroup = new QGroupBox(uiText(kTextInkGroup), column);
     auto* inkGrid = new QGridLayout(inkGroup);
-    m_ink = new InkBoxes(4, m_context.params, m_context.ink, m_context.paraFile, false, inkGroup);
+    m_ink = new InkBoxes(4, m_context.params, m_context.ink, m_context.paraFile, m_context.prompt, false,
+                         inkGroup);
     for (int head = 0; head < 4; ++head) {
-        m_heads[static_cast<std::size_t>(head)] = new QCheckBox(uiText(kTextFirstHead + head).trimmed(), inkGroup);
+        m_heads[static_cast<std::size_t>(head)] =
+            new QCheckBox(uiText(kTextFirstHead + head).trimmed(), inkGroup);
         inkGrid->addWidget(m_heads[static_cast<std::size_t>(head)], head, 0);
     }
     m_ink->addTo(inkGrid, 0);
@@ -141,7 +143,8 @@ QWidget* CSetPlotDlg::buildRightColumn() {
     auto* spraysGrid = new QGridLayout(sprays);
     for (int i = 0; i < 3; ++i) {
         m_shift[static_cast<std::size_t>(i)] = makeNumberField(sprays);
-        addFieldRow(spraysGrid, i, uiText(kTextFirstShift + i), m_shift[static_cast<std::size_t>(i)], kTextPixel);
+        addFieldRow(spraysGrid, i, uiText(kTextFirstShift + i), m_shift[static_cast<std::size_t>(i)],
+                    kTextPixel);
     }
     for (int i = 0; i < 3; ++i) {
         m_overlap[static_cast<std::size_t>(i)] = makeNumberField(sprays);
@@ -228,7 +231,7 @@ void CSetPlotDlg::accept() {
     }
     const HeadSelection heads = InkjetHeadsFromChecks(checks, {m_block.firstHead(), m_block.headCount()});
     m_block.setHeads(heads.count, heads.first);
-    SavePara(m_context.paraFile, m_context.params);
+    reportIfNotSaved(SavePara(m_context.paraFile, m_context.params), m_context.paraFile, m_context.prompt);
     QDialog::accept();
 }
 

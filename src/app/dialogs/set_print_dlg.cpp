@@ -109,7 +109,7 @@ void CSetPrintDlg::accept() {
     if (const auto v = m_fields.value(m_mark)) {
         m_params.g_dMark = *v;
     }
-    SavePara(m_paraFile, m_params);
+    reportIfNotSaved(SavePara(m_paraFile, m_params), m_paraFile, m_fields.prompt());
     if (m_repaint) {
         m_repaint();
     }

@@ -55,6 +55,8 @@ public:
     WorkQueue& queue() { return m_queue; }
     JobRunner& runner() { return m_runner; }
     const InkCounters& ink() const { return m_ink; }
+    /// The device dialogs' Replace buttons refill a box here.
+    InkCounters& ink() { return m_ink; }
     QTableWidget* list() const { return m_list; }
     QToolButton* button(Button b) const { return m_buttons[b]; }
     QueuePreviewArea* previewArea() const { return m_preview; }

@@ -42,11 +42,34 @@ CRect ToCRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+using TransparentPictures = std::map<const QImage*, std::pair<std::weak_ptr<const QImage>, QImage>>;
+
+/// The picture with its pure white pixels fully transparent, kept in `cache`.
+const QImage& TransparentPicture(const PicturePtr& picture, TransparentPictures& cache) {
+    auto it = cache.find(picture.get());
+    if (it != cache.end() && !it->second.first.expired()) {
+        return it->second.second;
+    }
+    std::erase_if(cache, [](const auto& entry) { return entry.second.first.expired(); });
+    QImage prepared = picture->convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < prepared.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(prepared.scanLine(y));
+        for (int x = 0; x < prepared.width(); ++x) {
+            if ((row[x] & 0x00FFFFFFu) == 0x00FFFFFFu) {
+                row[x] = 0;
+            }
+        }
+    }
+    return cache
+        .insert_or_assign(picture.get(), std::make_pair(std::weak_ptr<const QImage>(picture), prepared))
+        .first->second.second;
+}
+
 /// Draws the elements on a drawing of `size` pixels.
 class ProjectionPainter {
 public:
-    ProjectionPainter(QPainter& painter, QSize size, double unitsPerMM)
-        : m_painter(painter), m_size(size), m_unitsPerMM(unitsPerMM) {}
+    ProjectionPainter(QPainter& painter, QSize size, double unitsPerMM, TransparentPictures& transparent)
+        : m_painter(painter), m_size(size), m_unitsPerMM(unitsPerMM), m_transparent(transparent) {}
 
     QPointF map(const CPoint& p) const {
         const PointF q = ProjectionPoint(p, m_size.width(), m_size.height(), m_unitsPerMM);
@@ -91,7 +114,8 @@ private:
         }
         // Counter-clockwise on the screen from the start to the end, as plot angles (y up).
         auto angle = [&arc](const CPoint& p) {
-            return std::atan2(double(p.y) - arc.m_ptCenter.y, double(p.x) - arc.m_ptCenter.x) * 180.0 / std::numbers::pi;
+            return std::atan2(double(p.y) - arc.m_ptCenter.y, double(p.x) - arc.m_ptCenter.x) * 180.0 /
+                   std::numbers::pi;
         };
         const double start = angle(arc.m_ptStart);
         double sweep = angle(arc.m_ptEnd) - start;
@@ -117,13 +141,16 @@ private:
                                    (p1.y() - p0.y()) / h, p0.x(), p0.y());
         m_painter.save();
         m_painter.setTransform(placement, true);
-        m_painter.drawImage(QPointF(0, 0), picture);
+        m_painter.drawImage(QPointF(0, 0), image.m_crColor1 != 0
+                                               ? TransparentPicture(image.m_pPicture, m_transparent)
+                                               : picture);
         m_painter.restore();
     }
 
     QPainter& m_painter;
     QSize m_size;
     double m_unitsPerMM;
+    TransparentPictures& m_transparent;
 };
 
 }  // namespace
@@ -179,7 +206,7 @@ void CProgectionDlg::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(drawing, Qt::white);
     painter.translate(drawing.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), drawing.size()));
-    ProjectionPainter elements(painter, drawing.size(), m_plot.m_dUnitsPerMM);
+    ProjectionPainter elements(painter, drawing.size(), m_plot.m_dUnitsPerMM, m_transparent);
     for (const CMNPolyline& e : m_plot.m_List) {
         elements.draw(e);
     }

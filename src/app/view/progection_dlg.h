@@ -2,9 +2,12 @@
 // The projection window: the plot at true scale on the cutting table, for a projector
 // above the table while the operator lays out material.
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace vantorel {
@@ -44,7 +47,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// Pictures whose white shows through (first colour word not 0), made once per picture.
+    using TransparentPictures = std::map<const QImage*, std::pair<std::weak_ptr<const QImage>, QImage>>;
+
     const CPlotData& m_plot;
+    TransparentPictures m_transparent;
     bool m_dragging = false;
     QPoint m_lastGlobal;
 };

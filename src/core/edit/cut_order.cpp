@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "edit/undo_snapshot.h"
+#include "edit/selection.h"
 #include "geometry/point_metrics.h"
 #include "geometry/polyline_ops.h"
 #include "plot/plot_state.h"
@@ -60,19 +60,22 @@ void CutOrder::highlight(int row) {
                static_cast<std::size_t>(r.line) < m_samples[static_cast<std::size_t>(r.sample)].lines.size();
     };
     if (valid(m_current)) {
-        m_samples[static_cast<std::size_t>(m_current.sample)].lines[static_cast<std::size_t>(m_current.line)]
+        m_samples[static_cast<std::size_t>(m_current.sample)]
+            .lines[static_cast<std::size_t>(m_current.line)]
             .m_bSelected = 0;
     }
     if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size()) {
         return;
     }
     m_current = m_rows[static_cast<std::size_t>(row)];
-    m_samples[static_cast<std::size_t>(m_current.sample)].lines[static_cast<std::size_t>(m_current.line)]
+    m_samples[static_cast<std::size_t>(m_current.sample)]
+        .lines[static_cast<std::size_t>(m_current.line)]
         .m_bSelected = 1;
 }
 
 bool CutOrder::isFirstOfSample(int row) const {
-    return row == 0 || m_rows[static_cast<std::size_t>(row - 1)].sample != m_rows[static_cast<std::size_t>(row)].sample;
+    return row == 0 ||
+           m_rows[static_cast<std::size_t>(row - 1)].sample != m_rows[static_cast<std::size_t>(row)].sample;
 }
 
 bool CutOrder::isLastOfSample(int row) const {
@@ -115,7 +118,7 @@ void CutOrder::reverseHighlighted() {
 }
 
 void CutOrder::apply(PlotState& state) const {
-    SaveEditSnapshot(state);
+    SaveUndoSnapshot(state);
     std::vector<CMNPolyline>& list = state.g_CurPlot.m_List;
     std::size_t r = 0;
     for (const CutSample& sample : m_samples) {

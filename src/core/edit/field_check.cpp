@@ -186,7 +186,8 @@ std::string FormatFieldNumber(double value) {
         return "0";  // also for -0.0
     }
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     if (error != std::errc{}) {
         return "0";
     }

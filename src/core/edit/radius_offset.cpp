@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "edit/undo_snapshot.h"
+#include "edit/selection.h"
 #include "geometry/offset.h"
 #include "geometry/point_helpers.h"
 #include "plot/contour_recognition.h"
@@ -20,7 +20,7 @@ std::optional<int> RadiusFromField(double millimetres) {
 }
 
 int MarkSelectedCompensation(PlotState& state, int side) {
-    SaveEditSnapshot(state);
+    SaveUndoSnapshot(state);
     int marked = 0;
     const int count = std::clamp(state.g_nSelCount, 0, static_cast<int>(state.g_pSelIndex.size()));
     for (int n = 0; n < count; ++n) {

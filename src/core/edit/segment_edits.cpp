@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "edit/undo_snapshot.h"
+#include "edit/selection.h"
 #include "geometry/point_helpers.h"
 #include "geometry/polyline_ops.h"
 #include "plot/plot_state.h"
@@ -57,25 +57,6 @@ bool IsValidIndex(const PlotState& state, int k) {
 
 }  // namespace
 
-void SyncSelectionWithFlags(PlotState& state) {
-    const std::vector<CMNPolyline>& list = state.g_CurPlot.m_List;
-    std::vector<int> result;
-    std::vector<char> listed(list.size(), 0);
-    for (int k : SelectedList(state)) {
-        if (IsValidIndex(state, k) && list[static_cast<std::size_t>(k)].m_bSelected &&
-            !listed[static_cast<std::size_t>(k)]) {
-            listed[static_cast<std::size_t>(k)] = 1;
-            result.push_back(k);
-        }
-    }
-    for (std::size_t k = 0; k < list.size(); ++k) {
-        if (list[k].m_bSelected && !listed[k]) {
-            result.push_back(static_cast<int>(k));
-        }
-    }
-    StoreSelection(state, result);
-}
-
 void UndoEdit(PlotState& state) {
     if (state.g_nUndoCount == 0) {
         return;
@@ -88,11 +69,11 @@ void UndoEdit(PlotState& state) {
     state.g_CurPlot = state.g_UndoPlots[static_cast<std::size_t>(r)];
     // The saved count says how many were selected; the flags in the snapshot say which.
     state.g_nSelCount = state.g_nUndoSel[static_cast<std::size_t>(r)];
-    SyncSelectionWithFlags(state);
+    SyncSelection(state);
 }
 
 bool MergeSelected(PlotState& state, IUserPrompt& prompt) {
-    SyncSelectionWithFlags(state);
+    SyncSelection(state);
     if (state.g_nSelCount != 2) {
         prompt.Message(kMsgMergeNeedsTwo);
         return false;
@@ -105,7 +86,7 @@ bool MergeSelected(PlotState& state, IUserPrompt& prompt) {
         prompt.Message(kMsgMergeNeedsTwo);
         return false;
     }
-    SaveEditSnapshot(state);
+    SaveUndoSnapshot(state);
     CMNPolyline& a = list[static_cast<std::size_t>(first)];
     const PointList& b = list[static_cast<std::size_t>(second)].m_ptList;
     a.m_ptList.insert(a.m_ptList.end(), b.begin(), b.end());
@@ -116,7 +97,7 @@ bool MergeSelected(PlotState& state, IUserPrompt& prompt) {
 }
 
 bool SplitSelectedAt(PlotState& state, const CPoint& pressPoint, IUserPrompt& prompt) {
-    SyncSelectionWithFlags(state);
+    SyncSelection(state);
     if (state.g_nSelCount != 1) {
         prompt.Message(kMsgTrimNeedsOne);
         return false;
@@ -135,7 +116,7 @@ bool SplitSelectedAt(PlotState& state, const CPoint& pressPoint, IUserPrompt& pr
         !PolylineTailAt(40, element.m_ptList, cut, tail.m_ptList)) {
         return false;
     }
-    SaveEditSnapshot(state);
+    SaveUndoSnapshot(state);
     head.m_bSelected = 1;
     tail.m_bSelected = 0;
     list[static_cast<std::size_t>(index)] = std::move(head);
@@ -145,7 +126,7 @@ bool SplitSelectedAt(PlotState& state, const CPoint& pressPoint, IUserPrompt& pr
 }
 
 int DeleteSelected(PlotState& state) {
-    SaveEditSnapshot(state);
+    SaveUndoSnapshot(state);
     std::vector<CMNPolyline>& list = state.g_CurPlot.m_List;
     const std::size_t before = list.size();
     std::erase_if(list, [](const CMNPolyline& e) { return e.m_bSelected != 0; });
@@ -162,11 +143,11 @@ int PenOfLastSelected(const PlotState& state) {
 }
 
 void SetPenOfSelected(PlotState& state, int pen) {
-    SyncSelectionWithFlags(state);
+    SyncSelection(state);
     if (state.g_nSelCount == 0) {
         return;
     }
-    SaveEditSnapshot(state);
+    SaveUndoSnapshot(state);
     for (int k : SelectedList(state)) {
         CMNPolyline& e = state.g_CurPlot.m_List[static_cast<std::size_t>(k)];
         e.m_nPenNo = pen;

@@ -48,10 +48,4 @@ int PenOfLastSelected(const PlotState& state);
 /// the selection. Does nothing when nothing is selected.
 void SetPenOfSelected(PlotState& state, int pen);
 
-/// Makes g_pSelIndex / g_nSelCount name exactly the selected elements: entries that
-/// still name a selected element keep their order (duplicates and stale entries go),
-/// selected elements missing from the list follow in plot order, and the array keeps
-/// at least one entry per element.
-void SyncSelectionWithFlags(PlotState& state);
-
 }  // namespace vantorel

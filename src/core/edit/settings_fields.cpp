@@ -71,12 +71,24 @@ constexpr std::array<FieldRange, 3> kMilling{{
 
 }  // namespace
 
-std::span<const FieldRange> PaperFieldRanges() { return kPaper; }
-std::span<const FieldRange> PrintFieldRanges() { return kPrint; }
-std::span<const FieldRange> InkjetDeviceFieldRanges() { return kInkjet; }
-std::span<const FieldRange> CutterDeviceFieldRanges() { return kCutter; }
-std::span<const FieldRange> MultiCutDeviceFieldRanges() { return kMultiCut; }
-std::span<const FieldRange> MillingFieldRanges() { return kMilling; }
+std::span<const FieldRange> PaperFieldRanges() {
+    return kPaper;
+}
+std::span<const FieldRange> PrintFieldRanges() {
+    return kPrint;
+}
+std::span<const FieldRange> InkjetDeviceFieldRanges() {
+    return kInkjet;
+}
+std::span<const FieldRange> CutterDeviceFieldRanges() {
+    return kCutter;
+}
+std::span<const FieldRange> MultiCutDeviceFieldRanges() {
+    return kMultiCut;
+}
+std::span<const FieldRange> MillingFieldRanges() {
+    return kMilling;
+}
 
 const FieldRange& FieldRow(std::span<const FieldRange> table, std::string_view name) {
     if (const FieldRange* row = FindField(table, name)) {

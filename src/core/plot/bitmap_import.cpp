@@ -18,7 +18,8 @@ constexpr uint32_t kWhite = 0x00FFFFFF;
 
 int32_t PaperUnits(int mm, double unitsPerMM) {
     const double units = static_cast<double>(mm) * unitsPerMM;
-    return static_cast<int32_t>(std::clamp(units, 0.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
+    return static_cast<int32_t>(
+        std::clamp(units, 0.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
 uint32_t ReadLe(std::span<const uint8_t> b, std::size_t at, std::size_t n) {
@@ -51,7 +52,8 @@ CMNPolyline PaperImageElement(const CPlotData& plot, int paperLengthMM, int pape
     CMNPolyline e;
     e.m_nType = kElementImage;
     e.m_nPenNo = 0;
-    const std::array<CPoint, 4> corners{CPoint{0, bottom}, CPoint{0, 0}, CPoint{right, bottom}, CPoint{right, 0}};
+    const std::array<CPoint, 4> corners{CPoint{0, bottom}, CPoint{0, 0}, CPoint{right, bottom},
+                                        CPoint{right, 0}};
     for (std::size_t k = 0; k < 4; ++k) {
         e.m_Image.m_pt[k] = corners[k];
         e.m_Image.m_pt[k + 4] = corners[k];

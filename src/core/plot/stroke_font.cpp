@@ -385,6 +385,11 @@ std::vector<std::filesystem::path> StrokeFontFolders() {
     if (!ec) {
         folders.push_back(exe.parent_path());
     }
+    // An installed program finds its fonts beside its bin folder wherever it was
+    // unpacked, and in the data folder it was built for.
+    if (const auto data = InstalledDataFolder()) {
+        folders.push_back(*data / "fonts");
+    }
 #ifdef VANTOREL_FONT_INSTALL_DIR
     folders.emplace_back(VANTOREL_FONT_INSTALL_DIR);
 #endif
