@@ -3,13 +3,13 @@
 // next to hp2xx on the same file in the same run, two ways: each iteration runs the
 // three programs one after the other, each from the start of its process to its end.
 //
-//   - hp2xx as the issue names it, `hp2xx -m pbm -d 300 -D 200 FILE`: without -w/-h it
+//   - hp2xx at its default size, `hp2xx -m pbm -d 300 -D 200 FILE`: without -w/-h it
 //     draws the marker scaled into its default 200 mm picture (2362 × 142 dots at
 //     20 m), far less work than the print;
 //   - hp2xx like for like, `hp2xx -m pbm -d 300 -D 200 -w LENGTH -h 1800 -p 2 FILE`:
 //     the marker at its own size in millimetres, at the print's resolution (300 dots
 //     per inch along x, 200 across) and line width (2 dots), so it draws about as
-//     many dots as the raster command renders.
+//     many dots as the raster command renders (with -q, and -f to a scratch file).
 //
 //   bench_cli_raster [Google Benchmark flags]
 //   bench_cli_raster --benchmark_filter='metres:20/png:0'
@@ -18,11 +18,12 @@
 // system of each child, from wait4's rusage) compare better on a shared machine than
 // the wall times. Counters, averaged over the iterations (peaks: the largest):
 //   cpu_s, peak_MB                       vantorel-cli raster
-//   hp2xx_cpu_s, hp2xx_peak_MB           hp2xx as the issue names it
+//   hp2xx_cpu_s, hp2xx_peak_MB           hp2xx at its default size (200 mm)
 //   hp2xx_full_cpu_s, hp2xx_full_peak_MB hp2xx like for like
 //   cpu_ratio, cpu_ratio_full            hp2xx CPU / vantorel-cli CPU for each (the
 //                                        target is 2 or more)
-//   wall_s of each as hp2xx_s, hp2xx_full_s; marker_MB the size of the HPGL file.
+//   hp2xx_s, hp2xx_full_s                the wall times of the two hp2xx runs
+//   marker_MB                            the size of the HPGL file
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
