@@ -361,6 +361,11 @@ void MainWindow::saveLayout() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeGuard && !m_closeGuard()) {
+        m_bRestart = false;
+        event->ignore();
+        return;
+    }
     saveLayout();
     if (m_bRestart) {
         RestartRequest request;

@@ -121,6 +121,11 @@ public:
     void setRestartLauncher(RestartLauncher launcher) { m_launcher = std::move(launcher); }
     bool restartPending() const { return m_bRestart; }
 
+    /// Asked before the window closes (for example "a job is running, stop it?"); a
+    /// false answer keeps the window open (and drops a pending restart: the saved
+    /// language then applies at the next start). Replaces an earlier guard.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
     /// The file of the window's size and dock layout, in the program folder.
     std::filesystem::path layoutFile() const;
 
@@ -174,6 +179,7 @@ private:
     QProgressBar* m_loadProgress = nullptr;
     bool m_bRestart = false;
     RestartLauncher m_launcher;
+    std::function<bool()> m_closeGuard;
     struct {
         LinkService* link = nullptr;
         CFileManageDlg* panel = nullptr;

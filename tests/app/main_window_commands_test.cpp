@@ -229,6 +229,23 @@ private slots:
                  QString::fromStdString(f.home.path().string()));
     }
 
+    void aRefusedCloseKeepsTheWindowAndDoesNotRestart() {
+        Fixture f;
+        int launched = 0;
+        f.window.setRestartLauncher([&](const RestartRequest&) { return ++launched > 0; });
+        bool allow = false;
+        f.window.setCloseGuard([&] { return allow; });
+        f.window.show();
+        QVERIFY(f.window.commands().trigger(cmd::kEnglish));
+        QCoreApplication::processEvents();  // the queued close
+        QVERIFY(f.window.isVisible());
+        QVERIFY(!f.window.restartPending());
+        QCOMPARE(LoadLanguage(f.window.paths().g_strParaFile), 1);  // saved for the next start
+        allow = true;
+        QVERIFY(f.window.close());
+        QCOMPARE(launched, 0);
+    }
+
     void aLanguageThatCannotBeSavedDoesNotRestart() {
         Fixture f;
         std::filesystem::create_directories(f.window.paths().g_strParaFile);  // a folder in the way
