@@ -145,6 +145,7 @@ private slots:
     void markerGoesToTheMachine();
     void silentMachineHoldsTheJobAndLosesNothing();
     void slowRepliesNeverStopTheWindow();
+    void closingWhileAJobRunsAsksThenStopsIt();
 };
 
 void QueueEndToEndTest::initTestCase() {
@@ -237,6 +238,20 @@ void QueueEndToEndTest::slowRepliesNeverStopTheWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(program.link().pending() == 0, 30000);
     QVERIFY(program.ticksWhileLinkBusy() >= before + 10);
     QVERIFY(program.link().connected());
+}
+
+void QueueEndToEndTest::closingWhileAJobRunsAsksThenStopsIt() {
+    // The machine goes silent during the job: only the stop for closing ends it.
+    Program program(Machine{0, {"--machine-family", "inkjet"}}, {"--silent-after", "3"}, 60);
+    QTRY_VERIFY_WITH_TIMEOUT(program.link().connected() && program.link().pending() == 0, 20000);
+    QCOMPARE(program.openQueueAndStart("comma_free.plt"), QString());
+    program.prompt().ids.clear();
+    QVERIFY(!program.window().close());  // not yet: the job stops first
+    QCOMPARE(program.prompt().ids, std::vector<int>{5406});
+    QVERIFY(program.window().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!program.window().isVisible(), 20000);
+    QVERIFY(!program.panel().jobRunning());
+    QVERIFY(!program.panel().runner().busy());
 }
 
 }  // namespace vantorel
