@@ -1,17 +1,29 @@
 // Speed and memory of the whole `vantorel-cli raster` command on a generated HPGL marker
 // 1.8 m wide with 30 000 drawing paths (the marker of bench_raster, written as a file),
-// next to `hp2xx -m pbm -d 300 -D 200` on the same file in the same run: each iteration
-// runs both programs one after the other, from the start of the process to its end.
+// next to hp2xx on the same file in the same run, two ways: each iteration runs the
+// three programs one after the other, each from the start of its process to its end.
+//
+//   - hp2xx at its default size, `hp2xx -m pbm -d 300 -D 200 FILE`: without -w/-h it
+//     draws the marker scaled into its default 200 mm picture (2362 × 142 dots at
+//     20 m), far less work than the print;
+//   - hp2xx like for like, `hp2xx -m pbm -d 300 -D 200 -w LENGTH -h 1800 -p 2 FILE`:
+//     the marker at its own size in millimetres, at the print's resolution (300 dots
+//     per inch along x, 200 across) and line width (2 dots), so it draws about as
+//     many dots as the raster command renders (with -q, and -f to a scratch file).
 //
 //   bench_cli_raster [Google Benchmark flags]
 //   bench_cli_raster --benchmark_filter='metres:20/png:0'
 //
-// The reported time is the wall time of the vantorel-cli run. Counters: the hp2xx run's
-// wall time, the speed-up (hp2xx wall time / vantorel-cli wall time), the CPU time (user
-// + system) of both, which a shared machine disturbs less than the wall time, and the
-// peak resident memory of each program (the child's maximum resident set size), over
-// three iterations. Note that hp2xx without -w/-h draws the marker scaled to its
-// default 200 mm picture, while the raster command renders every dot of the print.
+// The reported time is the wall time of the vantorel-cli run. The CPU times (user +
+// system of each child, from wait4's rusage) compare better on a shared machine than
+// the wall times. Counters, averaged over the iterations (peaks: the largest):
+//   cpu_s, peak_MB                       vantorel-cli raster
+//   hp2xx_cpu_s, hp2xx_peak_MB           hp2xx at its default size (200 mm)
+//   hp2xx_full_cpu_s, hp2xx_full_peak_MB hp2xx like for like
+//   cpu_ratio, cpu_ratio_full            hp2xx CPU / vantorel-cli CPU for each (the
+//                                        target is 2 or more)
+//   hp2xx_s, hp2xx_full_s                the wall times of the two hp2xx runs
+//   marker_MB                            the size of the HPGL file
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -148,14 +160,20 @@ void BM_RasterCommand(benchmark::State& state) {
     const fs::path marker = scratch.path() / "marker.plt";
     WriteMarker(marker, metres);
 
-    ChildRun cli;
-    ChildRun hp2xx;
-    double cliSeconds = 0;
-    double hp2xxSeconds = 0;
-    double cliCpu = 0;
-    double hp2xxCpu = 0;
-    double cliPeak = 0;
-    double hp2xxPeak = 0;
+    struct Totals {
+        double wall = 0;
+        double cpu = 0;
+        double peak = 0;
+        void add(const ChildRun& run) {
+            wall += run.seconds;
+            cpu += run.cpuSeconds;
+            peak = std::max(peak, run.peakMB);
+        }
+    };
+    Totals cli;
+    Totals scaled;
+    Totals full;
+    const fs::path fullPicture = scratch.path() / "full.pbm";
     for (auto _ : state) {
         const fs::path out = scratch.path() / "out";
         std::vector<std::string> args = {VANTOREL_CLI_EXE, "raster", marker.string(), "--out", out.string(),
@@ -163,30 +181,36 @@ void BM_RasterCommand(benchmark::State& state) {
         if (png) {
             args.push_back("--png");
         }
-        cli = RunChild(args, scratch.path(), home);
-        hp2xx = RunChild({VANTOREL_HP2XX, "-m", "pbm", "-d", "300", "-D", "200", marker.string()},
-                         scratch.path(), home);
-        if (!Succeeded(cli) || !Succeeded(hp2xx)) {
-            state.SkipWithError(!Succeeded(cli) ? "vantorel-cli raster failed" : "hp2xx failed");
+        const ChildRun cliRun = RunChild(args, scratch.path(), home);
+        const ChildRun scaledRun = RunChild(
+            {VANTOREL_HP2XX, "-m", "pbm", "-d", "300", "-D", "200", marker.string()}, scratch.path(), home);
+        const ChildRun fullRun = RunChild(
+            {VANTOREL_HP2XX, "-q", "-m", "pbm", "-d", "300", "-D", "200", "-w", std::to_string(metres * 1000),
+             "-h", "1800", "-p", "2", "-f", fullPicture.string(), marker.string()},
+            scratch.path(), home);
+        if (!Succeeded(cliRun) || !Succeeded(scaledRun) || !Succeeded(fullRun)) {
+            state.SkipWithError(!Succeeded(cliRun) ? "vantorel-cli raster failed" : "hp2xx failed");
             break;
         }
-        state.SetIterationTime(cli.seconds);
-        cliSeconds += cli.seconds;
-        hp2xxSeconds += hp2xx.seconds;
-        cliCpu += cli.cpuSeconds;
-        hp2xxCpu += hp2xx.cpuSeconds;
-        cliPeak = std::max(cliPeak, cli.peakMB);
-        hp2xxPeak = std::max(hp2xxPeak, hp2xx.peakMB);
+        state.SetIterationTime(cliRun.seconds);
+        cli.add(cliRun);
+        scaled.add(scaledRun);
+        full.add(fullRun);
         fs::remove_all(out);
         fs::remove(scratch.path() / "marker.pbm");
+        fs::remove(fullPicture);
     }
     const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["hp2xx_s"] = hp2xxSeconds / iterations;
-    state.counters["speedup"] = cliSeconds > 0 ? hp2xxSeconds / cliSeconds : 0.0;
-    state.counters["cpu_s"] = cliCpu / iterations;
-    state.counters["hp2xx_cpu_s"] = hp2xxCpu / iterations;
-    state.counters["peak_MB"] = cliPeak;
-    state.counters["hp2xx_peak_MB"] = hp2xxPeak;
+    state.counters["cpu_s"] = cli.cpu / iterations;
+    state.counters["peak_MB"] = cli.peak;
+    state.counters["hp2xx_s"] = scaled.wall / iterations;
+    state.counters["hp2xx_cpu_s"] = scaled.cpu / iterations;
+    state.counters["hp2xx_peak_MB"] = scaled.peak;
+    state.counters["hp2xx_full_s"] = full.wall / iterations;
+    state.counters["hp2xx_full_cpu_s"] = full.cpu / iterations;
+    state.counters["hp2xx_full_peak_MB"] = full.peak;
+    state.counters["cpu_ratio"] = cli.cpu > 0 ? scaled.cpu / cli.cpu : 0.0;
+    state.counters["cpu_ratio_full"] = cli.cpu > 0 ? full.cpu / cli.cpu : 0.0;
     state.counters["marker_MB"] = static_cast<double>(fs::file_size(marker)) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_RasterCommand)

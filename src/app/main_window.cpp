@@ -24,6 +24,7 @@
 #include "commands/view_commands.h"
 #include "commands/window_commands.h"
 #include "edit/selection.h"
+#include "link/queued_prompt.h"
 #include "plot/stroke_font.h"
 #include "settings/startup.h"
 #include "util/string_table.h"
@@ -71,6 +72,9 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, IUserPrompt& 
     setWindowTitle(QStringLiteral("Vantorel V" VANTOREL_VERSION));
     setAcceptDrops(true);
     m_loader = new LoadRunner(this);
+    // A load's messages are posted, never waited for: the window waits for a running
+    // load when it closes.
+    m_loadPrompt = std::make_unique<QueuedPrompt>(m_prompt, *m_loader);
 
     // The order matters: each step needs the one before.
     createBars();
@@ -263,7 +267,7 @@ bool MainWindow::openFile(const std::filesystem::path& chosen) {
     m_view->setZoomAndScroll(1.0, 0, 0);
     const ParameterSet params = m_params;
     const ProgramPaths paths = m_paths;
-    IUserPrompt* prompt = &m_prompt;
+    IUserPrompt* prompt = m_loadPrompt.get();
     CImportHPGL* reader = &m_reader;
     if (params.g_bPen && !m_font) {
         m_font = std::make_unique<CStrokeFont>();
@@ -348,6 +352,11 @@ void MainWindow::saveLayout() const {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeGuard && !m_closeGuard()) {
+        m_bRestart = false;
+        event->ignore();
+        return;
+    }
     saveLayout();
     if (m_bRestart) {
         RestartRequest request;

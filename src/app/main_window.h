@@ -31,6 +31,7 @@ class CStrokeFont;
 class LoadRunner;
 struct LoadOutcome;
 class PlotView;
+class QueuedPrompt;
 class RulerBar;
 
 /// How the program starts itself again after a language change: the same executable
@@ -114,6 +115,11 @@ public:
     void setRestartLauncher(RestartLauncher launcher) { m_launcher = std::move(launcher); }
     bool restartPending() const { return m_bRestart; }
 
+    /// Asked before the window closes (for example "a job is running, stop it?"); a
+    /// false answer keeps the window open (and drops a pending restart: the saved
+    /// language then applies at the next start). Replaces an earlier guard.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
     /// The file of the window's size and dock layout, in the program folder.
     std::filesystem::path layoutFile() const;
 
@@ -147,6 +153,7 @@ private:
     EditFlags m_flags;
     CSysLog m_sysLog;
     IUserPrompt& m_prompt;
+    std::unique_ptr<QueuedPrompt> m_loadPrompt;  ///< the load worker's: never waits for this thread
     CImportHPGL m_reader;
     std::unique_ptr<CStrokeFont> m_font;
     std::filesystem::path m_currentFile;
@@ -166,6 +173,7 @@ private:
     QProgressBar* m_loadProgress = nullptr;
     bool m_bRestart = false;
     RestartLauncher m_launcher;
+    std::function<bool()> m_closeGuard;
 };
 
 }  // namespace vantorel

@@ -7,8 +7,11 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QToolBar>
 #include <atomic>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "app_test_support.h"
@@ -109,6 +112,27 @@ private slots:
         QVERIFY(f.window.commands().action(cmd::kOpen)->isEnabled());
     }
 
+    void aLoadThatFailsHandsBackAnErrorAndNoPlot() {
+        LoadRunner runner;
+        QSignalSpy done(&runner, &LoadRunner::finished);
+        std::optional<LoadOutcome> outcome;
+        QThread* doneThread = nullptr;
+        QVERIFY(runner.start(
+            QStringLiteral("broken"), []() -> LoadOutcome { throw std::runtime_error("out of memory"); },
+            [&](LoadOutcome o) {
+                doneThread = QThread::currentThread();
+                outcome = std::move(o);
+            }));
+        QVERIFY(!runner.start(QStringLiteral("second"), [] { return LoadOutcome{}; }, {}));
+        QVERIFY(done.wait(5000));
+        QCOMPARE(doneThread, QThread::currentThread());
+        QVERIFY(outcome.has_value());
+        QCOMPARE(outcome->error, std::string("out of memory"));
+        QVERIFY(outcome->plot.m_List.empty());
+        QVERIFY(outcome->status != PlotLoadStatus::Loaded);
+        QVERIFY(!runner.busy());
+    }
+
     void saveAsksBeforeReplacing_data() {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("answer");
@@ -203,6 +227,23 @@ private slots:
         QCOMPARE(launched[0].arguments, QCoreApplication::arguments().mid(1));
         QCOMPARE(launched[0].environment.value(QStringLiteral("VANTOREL_HOME")),
                  QString::fromStdString(f.home.path().string()));
+    }
+
+    void aRefusedCloseKeepsTheWindowAndDoesNotRestart() {
+        Fixture f;
+        int launched = 0;
+        f.window.setRestartLauncher([&](const RestartRequest&) { return ++launched > 0; });
+        bool allow = false;
+        f.window.setCloseGuard([&] { return allow; });
+        f.window.show();
+        QVERIFY(f.window.commands().trigger(cmd::kEnglish));
+        QCoreApplication::processEvents();  // the queued close
+        QVERIFY(f.window.isVisible());
+        QVERIFY(!f.window.restartPending());
+        QCOMPARE(LoadLanguage(f.window.paths().g_strParaFile), 1);  // saved for the next start
+        allow = true;
+        QVERIFY(f.window.close());
+        QCOMPARE(launched, 0);
     }
 
     void aLanguageThatCannotBeSavedDoesNotRestart() {

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Swaths, SwathRoundTrip,
                          ::testing::Values(RoundTripRow{"OneGroupOneBandByte", 1, 1},
                                            RoundTripRow{"FullSwathOfTwoBandBytes", 2, 150},
                                            RoundTripRow{"LastSwathOfAWideBand", 50, 3},
+                                           RoundTripRow{"FullSwathOverTwoAndAHalfRowBlocks", 20, 150},
                                            RoundTripRow{"NoColumns", 50, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,10 +53,28 @@ std::string SwathFileName(int s) {
     return name;
 }
 
+/// Writes `bytes` as the whole content of `path`, straight from the swath buffer (a
+/// coded swath is megabytes: no stream buffer in between).
 bool WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const std::uint8_t* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0;
 }
 
 /// The decoded swaths of a print, in an unnamed file beside the output (removed when
@@ -187,9 +205,8 @@ bool ProduceSwaths(const RasterJob& job, const RasterGeometry& g, const fs::path
     std::thread producer([&] { result = RasterPrintThread(job, pair, state, ink, cancel); });
     bool failed = false;
     for (int s = 0; s < g.S && !failed; ++s) {
-        while (!pair.senderBufferFull()) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        // Nothing else to watch here: sleep until the producer hands the swath over.
+        pair.waitForSenderBuffer();
         if (state.load() == kJobStateProducerStopped) {
             prompt.MessageText("the raster of this plot is too large to be allocated");
             failed = true;
@@ -218,7 +235,11 @@ bool ProduceSwaths(const RasterJob& job, const RasterGeometry& g, const fs::path
         cancel.store(true);
     }
     producer.join();
-    return !failed && result == 1;
+    if (!failed && result != 1) {  // stopped after this side had looked at its state
+        prompt.MessageText("the raster of this plot is too large to be allocated");
+        failed = true;
+    }
+    return !failed;
 }
 
 int RunRaster(const RasterOptions& opt) {

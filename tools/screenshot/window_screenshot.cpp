@@ -1,9 +1,10 @@
 // Renders the main window with a plot open into a PNG, for the README's screenshots.
-// Usage: vantorel-screenshot LANGUAGE(zh|en) PLOT OUT.png [WIDTHxHEIGHT]
+// Usage: vantorel-screenshot LANGUAGE(zh|en) PLOT OUT.png [WIDTHxHEIGHT [ZOOM]]
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "commands/command_ids.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     }
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
+    if (argc > 5) {
+        window.plotView()->setZoomAndScroll(std::atof(argv[5]), 0, 0);  // pixels per millimetre
+    }
     window.refreshStatus();
     if (!window.grab().save(QString::fromLocal8Bit(argv[3]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);

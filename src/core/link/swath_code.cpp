@@ -1,16 +1,9 @@
 #include "link/swath_code.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace vantorel {
-
-std::uint8_t BitReverse(std::uint8_t byte) {
-    std::uint8_t out = 0;
-    for (int i = 0; i < 8; ++i) {
-        out = static_cast<std::uint8_t>((out << 1) | ((byte >> i) & 1));
-    }
-    return out;
-}
 
 void AppendRun(Bytes& out, std::size_t count, std::uint8_t value) {
     while (count >= 255) {
@@ -42,12 +35,19 @@ std::optional<Bytes> DecodeRuns(ByteView coded) {
     if (coded.size() % 2 != 0) {
         return std::nullopt;
     }
-    Bytes out;
+    std::size_t total = 0;
     for (std::size_t i = 0; i < coded.size(); i += 2) {
         if (coded[i] == 0) {
             return std::nullopt;
         }
-        out.insert(out.end(), coded[i], coded[i + 1]);
+        total += coded[i];
+    }
+    // Sized once: a swath expands to megabytes, which growing step by step copies again and again.
+    Bytes out(total);
+    std::uint8_t* at = out.data();
+    for (std::size_t i = 0; i < coded.size(); i += 2) {
+        std::memset(at, coded[i + 1], coded[i]);
+        at += coded[i];
     }
     return out;
 }

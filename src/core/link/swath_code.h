@@ -13,7 +13,13 @@ namespace vantorel {
 
 /// Swaps bit 0 with bit 7, 1 with 6 and so on: the leftmost dot of a raster byte
 /// (its most significant bit) becomes the least significant bit on the wire.
-std::uint8_t BitReverse(std::uint8_t byte);
+constexpr std::uint8_t BitReverse(std::uint8_t byte) {
+    std::uint8_t out = 0;
+    for (int i = 0; i < 8; ++i) {
+        out = static_cast<std::uint8_t>((out << 1) | ((byte >> i) & 1));
+    }
+    return out;
+}
 
 /// Appends `count` copies of `value` as pairs (count, value): pairs of 255 while
 /// more than 255 remain, then one shorter pair. Nothing for a count of 0.

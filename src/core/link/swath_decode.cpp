@@ -1,10 +1,22 @@
 #include "link/swath_decode.h"
 
 #include <algorithm>
+#include <array>
 
 #include "link/swath_code.h"
 
 namespace vantorel {
+namespace {
+
+constexpr std::array<std::uint8_t, 256> kReversed = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        table[b] = BitReverse(static_cast<std::uint8_t>(b));
+    }
+    return table;
+}();
+
+}  // namespace
 
 std::optional<std::size_t> DecodedRunsSize(ByteView coded) {
     if (coded.size() % 2 != 0) {
@@ -31,12 +43,21 @@ std::optional<RasterRows> RasterFromTransferLayout(ByteView transfer, std::size_
     raster.rowBytes = 2 * groups;
     raster.rows = rows;
     raster.bits.resize(raster.rowBytes * rows);
-    std::size_t in = 0;
-    for (std::size_t g = 0; g < groups; ++g) {
-        for (std::size_t r = rows; r-- > 0;) {
-            const std::size_t out = r * raster.rowBytes + 2 * g;
-            raster.bits[out] = BitReverse(transfer[in++]);
-            raster.bits[out + 1] = BitReverse(transfer[in++]);
+    // Group g holds rows rows-1 .. 0, two bytes each. The rows are undone a block at a
+    // time, so that the block's rows stay in the cache while every group writes into
+    // them (a whole swath is megabytes, and each group touches every row).
+    constexpr std::size_t kBlockRows = 64;
+    std::uint8_t* bits = raster.bits.data();
+    for (std::size_t r0 = 0; r0 < rows; r0 += kBlockRows) {
+        const std::size_t r1 = std::min(rows, r0 + kBlockRows);
+        for (std::size_t g = 0; g < groups; ++g) {
+            // Row r of group g comes from transfer bytes 2 × (g × rows + rows − 1 − r).
+            const std::uint8_t* in = transfer.data() + 2 * (g * rows + rows - r1);
+            for (std::size_t r = r1; r-- > r0; in += 2) {
+                std::uint8_t* out = bits + r * raster.rowBytes + 2 * g;
+                out[0] = kReversed[in[0]];
+                out[1] = kReversed[in[1]];
+            }
         }
     }
     return raster;

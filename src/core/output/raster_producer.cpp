@@ -21,6 +21,8 @@ int StopProducer(SwathBufferPair& swaths, std::atomic<int>& state) {
     swaths.g_bSwathFull[0].store(true, std::memory_order_release);
     swaths.g_bSwathFull[1].store(true, std::memory_order_release);
     state.store(kJobStateProducerStopped, std::memory_order_release);
+    swaths.g_bSwathFull[0].notify_all();
+    swaths.g_bSwathFull[1].notify_all();
     return 0;
 }
 
@@ -122,7 +124,8 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             renderer.render(strip);
             // The ink is charged before the wait for a free buffer, the swath coded
             // into that buffer after it.
-            const std::int64_t dots = coder.scan(renderer.rows(), static_cast<std::size_t>(g.columnGroups(s)));
+            const std::int64_t dots =
+                coder.scan(renderer.rows(), static_cast<std::size_t>(g.columnGroups(s)));
             DebitInkDots(dots, g.lineWidth, job.heads, ink);
 
             const int sel = swaths.g_nProducerSwath;
@@ -138,6 +141,7 @@ int RasterPrintThread(const RasterJob& job, SwathBufferPair& swaths, std::atomic
             const std::size_t coded = coder.code(swaths.g_pSwathBuffer[sel]);
             swaths.g_nSwathLength[sel] = static_cast<int>(coded);
             swaths.g_bSwathFull[sel].store(true, std::memory_order_release);
+            swaths.g_bSwathFull[sel].notify_all();
             swaths.g_nProducerSwath = 1 - sel;
         }
         return 1;

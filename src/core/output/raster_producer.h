@@ -8,7 +8,9 @@
 // buffer that `g_nProducerSwath` names while its full flag is clear, then sets the
 // flag (release); the sender waits for the flag of the buffer `g_nSenderSwath` names
 // (acquire), sends `senderSwath()` and calls `releaseSenderBuffer()`. The producer
-// runs at most one swath ahead of the sender.
+// runs at most one swath ahead of the sender. It notifies every full flag it sets, so
+// a sender with nothing else to watch may block in `waitForSenderBuffer()` instead of
+// looking again and again.
 //
 // Stop: when the job record's state becomes 3 (the machine ended the job, or the user
 // deleted it while running), the producer sets both full flags, then the state to 4,
@@ -53,6 +55,10 @@ struct SwathBufferPair {
 
     /// Sender thread: the buffer `g_nSenderSwath` names holds a swath.
     bool senderBufferFull() const { return g_bSwathFull[g_nSenderSwath].load(std::memory_order_acquire); }
+    /// Sender thread: blocks until `senderBufferFull()` (a swath, or the producer has
+    /// stopped). Only for a sender that has nothing else to wait for: it has no time
+    /// limit, and nothing but the producer ends it.
+    void waitForSenderBuffer() const { g_bSwathFull[g_nSenderSwath].wait(false, std::memory_order_acquire); }
     /// Sender thread, while `senderBufferFull()`: its coded bytes.
     std::span<const std::uint8_t> senderSwath() const;
     /// Sender thread, after the machine has taken the swath: clears its flag and
