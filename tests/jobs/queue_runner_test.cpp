@@ -106,5 +106,43 @@ TEST_F(QueueWithRunnerTest, TimerRunsWhatItPickedUpFromTheAutomaticFolder) {
     EXPECT_FALSE(runner->busy());
 }
 
+// A pause that reaches a job with nothing to send (machine type 4) comes too late: the
+// job is over, and its entry must not stay "paused" where nothing can run or remove it.
+struct LatePauseRow {
+    const char* name;
+    int copies;
+    std::vector<int> states;  ///< the queue after the job's end
+    int copiesLeft;           ///< of the first entry, when one is left
+};
+
+void PrintTo(const LatePauseRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LatePause : public QueueWithRunnerTest, public ::testing::WithParamInterface<LatePauseRow> {};
+
+TEST_P(LatePause, CountsTheJobAsDone) {
+    CFileInfo entry = EntryNamed("a.plt");
+    entry.m_nCopies = GetParam().copies;
+    queue().Append(entry);
+    queue().setSelected(0);
+    queue().OnStart();
+    ASSERT_TRUE(runner->jobRunning());
+    queue().setSelected(0);
+    queue().OnPause();
+    ASSERT_EQ(runner->RunningState(queue().entries()[0].m_nEntryId), kStatePauseRequested);
+
+    HandleTheJobEnd();
+    EXPECT_EQ(States(), GetParam().states);
+    if (!GetParam().states.empty()) {
+        EXPECT_EQ(queue().entries()[0].m_nCopies, GetParam().copiesLeft);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NothingToSend, LatePause,
+                         ::testing::Values(LatePauseRow{"LastCopyIsRemoved", 1, {}, 0},
+                                           LatePauseRow{"NextCopyWaits", 3, {kStateWaiting}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vantorel::test

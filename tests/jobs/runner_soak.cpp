@@ -449,7 +449,11 @@ private:
                 }
                 if (m_queue->size() > 0 && firstWithState(kStateWaiting) < 0 &&
                     firstWithState(kStateHeld) < 0 && !m_runner->busy()) {
-                    Violation("entries left in states that nothing can change");
+                    std::string states;
+                    for (const CFileInfo& e : m_queue->entries()) {
+                        states += " " + std::to_string(e.m_nState);
+                    }
+                    Violation("entries left in states that nothing can change:" + states);
                     return;
                 }
             }

@@ -166,10 +166,11 @@ void JobRunner::OnJobEnd(JobRecord& record) {
         m_current.reset();
     }
     int state = record.state.load(std::memory_order_acquire);
-    if (record.outcome == JobOutcome::Finished &&
+    if ((record.outcome == JobOutcome::Finished || record.outcome == JobOutcome::NothingToSend) &&
         (state == kStatePauseRequested || state == kStatePausedInMachine)) {
-        // The pause came after the last swath (or for a job that cannot pause): the
-        // job is done, and a "paused" entry left behind could be neither run nor removed.
+        // The pause came after the last swath (or for a job that cannot pause, or has
+        // nothing to send): the job is done, and a "paused" entry left behind could be
+        // neither run nor removed.
         state = kStateWorking;
     }
     const int position = FindQueueEntry(m_queue, record.entryId, record.file.m_strFileName);

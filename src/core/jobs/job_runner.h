@@ -90,7 +90,8 @@ public:
     void SetRunningState(std::uint64_t entryId, int state) override;
 
     /// `OnJobEnd` for the job of `record` (owner thread; the job thread waits):
-    /// - finished (state 0; a pause request that came too late counts as 0), ended by
+    /// - finished or nothing to send (state 0; a pause request that came too late
+    ///   counts as 0), ended by
     ///   the machine or removed while working (3, 4): with copies left the entry's count
     ///   goes down and it waits again (0) or is held (3, 4); the last copy removes the
     ///   entry and its HPGL copy in the plot folder, holds a waiting first entry after 3
