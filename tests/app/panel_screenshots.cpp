@@ -5,15 +5,19 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTableWidget>
+#include <QTest>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "commands/command_set.h"
+#include "commands/queue_commands.h"
 #include "dialogs/preview_dlg.h"
 #include "dialogs/set_network_dlg.h"
 #include "dialogs/set_time_dlg.h"
 #include "dialogs/view_history.h"
 #include "link/link_service.h"
+#include "main_window.h"
 #include "panel/file_manage_dlg.h"
 #include "plot/plot_state.h"
 #include "settings/startup.h"
@@ -115,6 +119,26 @@ int main(int argc, char** argv) {
             CFileManageDlg panel(FilePanelContext{params, paths, plot, link, prompt});
             CViewHistory history(paths.g_strHistoryFile, panel.queue(), prompt);
             save(history, name("history"), QSize(760, 300));
+        }
+        {
+            // The whole window with a marker open and queued.
+            test::TempDir windowHome;
+            qputenv("VANTOREL_HOME", QByteArray::fromStdString(windowHome.path().string()));
+            MainWindow window(windowHome.path(), prompt);
+            window.show();
+            window.resize(1280, 800);
+            window.openFile(examples / "shirt_pieces.plt");
+            if (!QTest::qWaitFor(
+                    [&] { return !window.currentFile().empty() && !window.commandContext().loading; },
+                    10000)) {
+                std::fprintf(stderr, "the marker did not load\n");
+            }
+            window.commands().trigger(kCmdAddToQueue);
+            window.filePanel()->list()->selectRow(0);
+            QTest::qWait(300);
+            if (!window.grab().save(name("window-queue"))) {
+                std::fprintf(stderr, "cannot write the window\n");
+            }
         }
     }
     return 0;
