@@ -5,16 +5,23 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
+#include "commands/command_set.h"
 #include "commands/settings_commands.h"
+#include "dialogs/set_multi_cut_para_dlg.h"
 #include "dialogs/set_plot_cut_dlg.h"
 #include "dialogs/set_plot_dlg.h"
+#include "edit/command_ids.h"
 #include "link/link_service.h"
+#include "main_window.h"
 #include "recording_prompt.h"
 #include "settings/ini.h"
+#include "settings/program_paths.h"
 #include "support/sim_process.h"
 #include "support/temp_dir.h"
 
@@ -65,6 +72,7 @@ private slots:
     void cutterDialogWritesTheEditedBlock();
     void testPrintReachesTheMachine();
     void withoutALinkTheEditIsKeptAndTheWriteFails();
+    void theWindowsCommandWritesThroughItsLink();
 };
 
 void SettingsEndToEndTest::inkjetDialogWritesTheEditedBlock() {
@@ -180,6 +188,34 @@ void SettingsEndToEndTest::withoutALinkTheEditIsKeptAndTheWriteFails() {
     send(TestPrintRequest{}, [&done] { done = true; });
     QVERIFY(done);
     QCOMPARE(prompt.ids, std::vector<int>{4098});
+}
+
+void SettingsEndToEndTest::theWindowsCommandWritesThroughItsLink() {
+    test::TempProgramFolder home;
+    const ProgramPaths paths = ProgramPaths::For(home.path());
+    test::SimProcess sim({"--machine-family", "cutter"});
+    lanParams(paths, sim.port(), 6);
+    test::RecordingPrompt prompt;
+    MainWindow window(GetExeDir(), prompt);
+    LinkService* link = window.linkService();
+    QVERIFY(link != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(link->connected() && link->pending() == 0, 10000);
+
+    whenDialogOpens<CSetMultiCutParaDlg>([](CSetMultiCutParaDlg& dialog) {
+        dialog.workModeButton(2)->setChecked(true);  // pen + round knife
+        dialog.fields().overlapField()->setText(QStringLiteral("33"));
+        dialog.accept();
+    });
+    QVERIFY(window.commands().trigger(cmd::kDeviceParameters));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!lastParaWrite(sim).is_null(), 10000);
+    const nlohmann::json fields = lastParaWrite(sim)["fields"];
+    QCOMPARE(fields["workMode"].get<int>(), 2);
+    QCOMPARE(fields["overlapError"].get<int>(), 33);
+    QTRY_COMPARE(link->device().knifeKind, KnifeKind::Round);
+    QCOMPARE(window.params().g_nPrintType, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(std::find(prompt.ids.begin(), prompt.ids.end(), 4099) != prompt.ids.end(),
+                             10000);
 }
 
 }  // namespace vantorel

@@ -167,8 +167,8 @@ void bindSettingsCommands(MainWindow& window) {
         SettingsCommandTargets t{
             w,       w->params(), w->paths().g_strParaFile, w->plotState().g_CurPlot, w->prompt(), nullptr,
             nullptr, {}};
-        t.link = w->findChild<LinkService*>();
-        if (auto* panel = w->findChild<CFileManageDlg*>()) {
+        t.link = w->linkService();
+        if (CFileManageDlg* panel = w->filePanel()) {
             t.ink = &panel->ink();
         }
         t.repaint = [w] {
