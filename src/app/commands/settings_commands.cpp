@@ -171,10 +171,13 @@ void bindSettingsCommands(MainWindow& window) {
         if (CFileManageDlg* panel = w->filePanel()) {
             t.ink = &panel->ink();
         }
+        // The paper offsets move the plot: the view re-indexes it (and announces the
+        // change to the window) as after any edit.
         t.repaint = [w] {
-            emit w->plotChanged();
             if (PlotView* view = w->plotView()) {
-                view->update();
+                view->plotEdited();
+            } else {
+                emit w->plotChanged();
             }
         };
         return t;
