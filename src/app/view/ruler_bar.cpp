@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
+#include <limits>
 
 #include "util/string_table.h"
 
@@ -11,6 +12,7 @@ namespace vantorel {
 namespace {
 
 const QColor kBackground(128, 192, 192);
+constexpr int kLabelGap = 4;  // pixels between two labels
 
 }  // namespace
 
@@ -81,6 +83,9 @@ void RulerBar::paintRuler(QImage& image) const {
     const double last = m_origin + (length - shift) * m_unitsPerPixel;
     const QString mm = QString::fromStdString(LoadText(5105));
     const int mmWidth = p.fontMetrics().horizontalAdvance(mm);
+    // Where the last label ended along the ruler: a label that would run into it is
+    // left out (its tick stays), so long numbers at a small zoom never overlap.
+    int labelEnd = std::numeric_limits<int>::min();
     for (const RulerTick& tick : RulerTicks(m_origin, last, m_intervals, !horizontal)) {
         const int at = static_cast<int>(std::lround((tick.position - m_origin) / m_unitsPerPixel)) + shift;
         if (horizontal) {
@@ -92,12 +97,20 @@ void RulerBar::paintRuler(QImage& image) const {
             continue;
         }
         const QString label = QString::number(*tick.labelMM);
+        const int width = p.fontMetrics().horizontalAdvance(label);
         if (horizontal) {
-            const int width = p.fontMetrics().horizontalAdvance(label);
+            if (at < labelEnd + kLabelGap) {
+                continue;
+            }
             if (at + width < length - mmWidth - 1) {
                 p.drawText(QRect(at, 1, width, kThickness - 1), Qt::AlignLeft | Qt::AlignTop, label);
+                labelEnd = at + width;
             }
         } else {
+            if (at + 8 - width < labelEnd + kLabelGap) {
+                continue;
+            }
+            labelEnd = at + 8;
             p.save();
             p.translate(1, at + 8);
             p.rotate(-90);
