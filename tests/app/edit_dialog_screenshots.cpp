@@ -8,6 +8,7 @@
 #include "dialogs/set_compensate_para_dlg.h"
 #include "dialogs/set_cut_path_dlg.h"
 #include "dialogs/set_pen_dlg.h"
+#include "path_of.h"
 #include "plot/plot_state.h"
 #include "screenshot_support.h"
 #include "settings/parameter_set.h"
@@ -19,24 +20,17 @@ namespace {
 
 using namespace vantorel;
 
-CMNPolyline Path(int pen, PointList points) {
-    CMNPolyline e;
-    e.m_nPenNo = pen;
-    e.m_ptList = std::move(points);
-    return e;
-}
-
 /// Two pieces with a drawn label line each: a square with a notch, and a triangle.
 PlotState SamplePlot() {
     PlotState state;
     auto& list = state.g_CurPlot.m_List;
-    list.push_back(Path(1, {{800, 3400}, {3200, 3400}}));
-    list.push_back(Path(4, {{400, 400}, {4400, 400}, {4400, 4400}, {400, 4400}, {400, 400}}));
-    list.push_back(Path(3, {{2400, 400}, {2400, 800}}));
-    list.push_back(Path(4, {{1400, 1400}, {3400, 1400}, {3400, 2400}, {1400, 2400}, {1400, 1400}}));
-    list.push_back(Path(1, {{5600, 1400}, {7600, 1400}}));
-    list.push_back(Path(4, {{5200, 400}, {9200, 400}, {7200, 4400}, {5200, 400}}));
-    list.push_back(Path(5, {{6400, 1000}, {8000, 1000}}));
+    list.push_back(test::PathOf(1, {{800, 3400}, {3200, 3400}}));
+    list.push_back(test::PathOf(4, {{400, 400}, {4400, 400}, {4400, 4400}, {400, 4400}, {400, 400}}));
+    list.push_back(test::PathOf(3, {{2400, 400}, {2400, 800}}));
+    list.push_back(test::PathOf(4, {{1400, 1400}, {3400, 1400}, {3400, 2400}, {1400, 2400}, {1400, 1400}}));
+    list.push_back(test::PathOf(1, {{5600, 1400}, {7600, 1400}}));
+    list.push_back(test::PathOf(4, {{5200, 400}, {9200, 400}, {7200, 4400}, {5200, 400}}));
+    list.push_back(test::PathOf(5, {{6400, 1000}, {8000, 1000}}));
     list[5].m_bSelected = 1;
     state.resetSelectionAfterLoad();
     return state;
