@@ -2,20 +2,18 @@
 // question, the menu's Start, Pause and Delete, the panel's Edit into the editor, and USB / LAN with the
 // network dialog, shown on the panel.
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-#include <functional>
 
 #include "commands/command_set.h"
 #include "commands/queue_commands.h"
 #include "dialogs/set_network_dlg.h"
 #include "link/link_service.h"
 #include "main_window.h"
+#include "next_dialog.h"
 #include "panel/file_manage_dlg.h"
 #include "plot/hpgl_reader.h"
 #include "recording_prompt.h"
@@ -54,19 +52,6 @@ struct Window {
 
 QString text(int id) {
     return QString::fromStdString(LoadText(id));
-}
-
-/// Runs `act` on the next modal dialog once it is open.
-void onNextDialog(std::function<void(QDialog*)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(dialog);
-        }
-    });
-    poll->start(10);
 }
 
 }  // namespace
@@ -143,7 +128,7 @@ void QueueCommandsTest::panelEditOpensTheSourceInTheEditor() {
 void QueueCommandsTest::lanAndUsbSwitchTheLinkKind() {
     Window w;
     QCOMPARE(w.panel().linkKindLabel()->text(), text(2002));
-    onNextDialog([](QDialog* dialog) {
+    test::onNextDialog([](QDialog* dialog) {
         auto* network = qobject_cast<CSetNetworkDlg*>(dialog);
         QVERIFY(network != nullptr);
         network->setAddress(CSetNetworkDlg::Remote, 0x0A000007);

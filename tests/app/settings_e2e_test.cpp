@@ -1,15 +1,12 @@
 // End to end against vantorel-sim: "Device parameters settings" opens the dialog of the machine type on the
 // block read from the machine, and after OK the machine holds the edited block; test prints reach the
 // machine; without a link the command says so first and the write fails without losing the edit.
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
-#include <functional>
 
 #include "commands/command_set.h"
 #include "commands/settings_commands.h"
@@ -19,6 +16,7 @@
 #include "edit/command_ids.h"
 #include "link/link_service.h"
 #include "main_window.h"
+#include "next_dialog.h"
 #include "recording_prompt.h"
 #include "settings/ini.h"
 #include "settings/program_paths.h"
@@ -40,20 +38,6 @@ ParameterSet lanParams(const ProgramPaths& paths, std::uint16_t port, int machin
     CIni ini(paths.g_strParaFile);
     ini.WriteString("Link", "LanPort", std::to_string(port));
     return params;
-}
-
-/// Runs `edit` on the modal dialog of type T as soon as it is open.
-template <typename T>
-void whenDialogOpens(std::function<void(T&)> edit) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, edit] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            edit(*dialog);
-        }
-    });
-    timer->start(10);
 }
 
 /// The last parameter write the simulator recorded; null when there is none.
@@ -88,12 +72,12 @@ void SettingsEndToEndTest::inkjetDialogWritesTheEditedBlock() {
 
     CPlotData plot;
     SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
-    whenDialogOpens<CSetPlotDlg>([](CSetPlotDlg& dialog) {
-        dialog.overlapField(1)->setText(QStringLiteral("42"));
-        dialog.headCheck(2)->setChecked(false);
-        dialog.headCheck(3)->setChecked(false);
-        dialog.autoWorkCheck()->setChecked(true);
-        dialog.accept();
+    test::onNextDialog<CSetPlotDlg>([](CSetPlotDlg* dialog) {
+        dialog->overlapField(1)->setText(QStringLiteral("42"));
+        dialog->headCheck(2)->setChecked(false);
+        dialog->headCheck(3)->setChecked(false);
+        dialog->autoWorkCheck()->setChecked(true);
+        dialog->accept();
     });
     OnDeviceParaSettings(targets);
 
@@ -123,10 +107,10 @@ void SettingsEndToEndTest::cutterDialogWritesTheEditedBlock() {
 
     CPlotData plot;
     SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
-    whenDialogOpens<CSetPlotCutDlg>([](CSetPlotCutDlg& dialog) {
-        dialog.fields().shiftField()->setText(QStringLiteral("-7"));
-        dialog.fields().lengthXField()->setText(QStringLiteral("1002.5"));
-        dialog.accept();
+    test::onNextDialog<CSetPlotCutDlg>([](CSetPlotCutDlg* dialog) {
+        dialog->fields().shiftField()->setText(QStringLiteral("-7"));
+        dialog->fields().lengthXField()->setText(QStringLiteral("1002.5"));
+        dialog->accept();
     });
     OnDeviceParaSettings(targets);
 
@@ -171,11 +155,11 @@ void SettingsEndToEndTest::withoutALinkTheEditIsKeptAndTheWriteFails() {
 
     CPlotData plot;
     SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
-    whenDialogOpens<CSetPlotCutDlg>([](CSetPlotCutDlg& dialog) {
-        dialog.fields().lengthXField()->setText(QStringLiteral("1000"));
-        dialog.fields().lengthYField()->setText(QStringLiteral("1000"));
-        dialog.fields().overlapField()->setText(QStringLiteral("9"));
-        dialog.accept();
+    test::onNextDialog<CSetPlotCutDlg>([](CSetPlotCutDlg* dialog) {
+        dialog->fields().lengthXField()->setText(QStringLiteral("1000"));
+        dialog->fields().lengthYField()->setText(QStringLiteral("1000"));
+        dialog->fields().overlapField()->setText(QStringLiteral("9"));
+        dialog->accept();
     });
     OnDeviceParaSettings(targets);
     QTRY_COMPARE_WITH_TIMEOUT(prompt.ids, (std::vector<int>{4098, 4100}), 10000);
@@ -201,10 +185,10 @@ void SettingsEndToEndTest::theWindowsCommandWritesThroughItsLink() {
     QVERIFY(link != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(link->connected() && link->pending() == 0, 10000);
 
-    whenDialogOpens<CSetMultiCutParaDlg>([](CSetMultiCutParaDlg& dialog) {
-        dialog.workModeButton(2)->setChecked(true);  // pen + round knife
-        dialog.fields().overlapField()->setText(QStringLiteral("33"));
-        dialog.accept();
+    test::onNextDialog<CSetMultiCutParaDlg>([](CSetMultiCutParaDlg* dialog) {
+        dialog->workModeButton(2)->setChecked(true);  // pen + round knife
+        dialog->fields().overlapField()->setText(QStringLiteral("33"));
+        dialog->accept();
     });
     QVERIFY(window.commands().trigger(cmd::kDeviceParameters));
 
