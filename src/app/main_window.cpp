@@ -20,10 +20,12 @@
 #include "commands/edit_commands.h"
 #include "commands/file_commands.h"
 #include "commands/load_runner.h"
+#include "commands/queue_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/view_commands.h"
 #include "commands/window_commands.h"
 #include "edit/selection.h"
+#include "panel/file_manage_dlg.h"
 #include "link/queued_prompt.h"
 #include "plot/stroke_font.h"
 #include "settings/startup.h"
@@ -93,6 +95,7 @@ MainWindow::MainWindow(const std::filesystem::path& programFolder, IUserPrompt& 
     bindViewCommands(*this);
     bindWindowCommands(*this);
     bindEditCommands(*this);
+    bindQueueCommands(*this);
     bindSettingsCommands(*this);
 
     restoreLayout();
@@ -214,8 +217,14 @@ void MainWindow::refreshCommands() {
 void MainWindow::refreshStatus() {
     // Settings and link state may change outside commands too: the menus follow.
     m_commands->refresh();
-    // Until the link reports the ink level per head, no percentage is known.
-    m_inkPaneLabel->setText(QString::fromStdString(FormatInkPane(LoadText(kTextInk), m_inkPane, {})));
+    // The ink left per head, from the file panel's counters.
+    std::vector<int> inkPercent;
+    if (m_queueArea.panel != nullptr) {
+        for (int box = 0; box < 4; ++box) {
+            inkPercent.push_back(InkPercent(m_queueArea.panel->ink()[box]));
+        }
+    }
+    m_inkPaneLabel->setText(QString::fromStdString(FormatInkPane(LoadText(kTextInk), m_inkPane, inkPercent)));
     if (m_loader != nullptr && m_loader->busy()) {
         return;  // pane 0 shows the load
     }

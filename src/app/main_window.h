@@ -30,6 +30,8 @@ class CommandSet;
 class CStrokeFont;
 class LoadRunner;
 struct LoadOutcome;
+class CFileManageDlg;
+class LinkService;
 class PlotView;
 class QueuedPrompt;
 class RulerBar;
@@ -70,6 +72,10 @@ public:
     /// Status pane 1: the print progress text.
     QLabel* progressPane() const { return m_progressPane; }
     LoadRunner& loadRunner() { return *m_loader; }
+    /// The machine link and the file panel (set once by `bindQueueCommands`).
+    LinkService* linkService() const { return m_queueArea.link; }
+    CFileManageDlg* filePanel() const { return m_queueArea.panel; }
+    void setQueueArea(LinkService* link, CFileManageDlg* panel) { m_queueArea = {link, panel}; }
     RulerBar* horizontalRuler() const { return m_hRuler; }
     RulerBar* verticalRuler() const { return m_vRuler; }
     const CSysLog& sysLog() const { return m_sysLog; }
@@ -174,6 +180,10 @@ private:
     bool m_bRestart = false;
     RestartLauncher m_launcher;
     std::function<bool()> m_closeGuard;
+    struct {
+        LinkService* link = nullptr;
+        CFileManageDlg* panel = nullptr;
+    } m_queueArea;
 };
 
 }  // namespace vantorel

@@ -1,14 +1,12 @@
 // The file panel shows and drives the real work queue: rows, moves, copies, delete with its
 // question, state texts, the timer's re-entry guard, and the preview dialog's stored start offset.
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "dialogs/set_time_dlg.h"
 #include "fake_usb.h"
 #include "link/link_service.h"
+#include "next_dialog.h"
 #include "panel/file_manage_dlg.h"
 #include "panel/queue_preview.h"
 #include "plot/plot_state.h"
@@ -88,19 +87,6 @@ const std::string kSquare = "IN;SP1;PU0,0;PD1234,0,1234,800,0,800,0,0;";
 
 QString text(int id) {
     return QString::fromStdString(LoadText(id));
-}
-
-/// Runs `act` on the next modal dialog once it is open.
-void onNextDialog(std::function<void(QDialog*)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(dialog);
-        }
-    });
-    poll->start(10);
 }
 
 }  // namespace
@@ -224,7 +210,7 @@ void FilePanelTest::copiesDialogTakesOneToHundred() {
 
     p.select(0);
     bool stayedOpen = false;
-    onNextDialog([&](QDialog* dialog) {
+    test::onNextDialog([&](QDialog* dialog) {
         auto* copies = qobject_cast<CSetTimeDlg*>(dialog);
         QVERIFY(copies != nullptr);
         QCOMPARE(copies->field()->text(), QStringLiteral("1"));
@@ -334,7 +320,7 @@ void FilePanelTest::previewStoresTheStartOffset() {
     p.queue("b.plt", kSquare);
     p.select(0);
     int sliderMax = -1;
-    onNextDialog([&](QDialog* dialog) {
+    test::onNextDialog([&](QDialog* dialog) {
         auto* preview = qobject_cast<CPreViewDlg*>(dialog);
         QVERIFY(preview != nullptr);
         sliderMax = preview->slider()->maximum();
@@ -360,7 +346,7 @@ void FilePanelTest::previewRefusesAStartOutsideItsRange() {
     p.queue("a.plt", "IN;SP1;PU0,0;PD40000,0,40000,4000;");
     p.select(0);
     bool stayedOpen = false;
-    onNextDialog([&](QDialog* dialog) {
+    test::onNextDialog([&](QDialog* dialog) {
         auto* preview = qobject_cast<CPreViewDlg*>(dialog);
         preview->field()->setText(QStringLiteral("60000"));
         preview->accept();

@@ -90,6 +90,10 @@ private slots:
 
     void statusTimerRefreshesTheInkPane() {
         test::TempProgramFolder home;
+        // Ink left in boxes 2 and 3: half and a quarter of a full box.
+        ParameterSet ink;
+        ink.InkBox = {0, 32000000000, 16000000000, 0};
+        SaveInkBoxes(ProgramPaths::For(GetExeDir()).g_strParaFile, ink);
         RecordingPrompt prompt;
         MainWindow window(GetExeDir(), prompt);
         QSignalSpy ticks(&window.statusTimer(), &QTimer::timeout);
@@ -97,7 +101,7 @@ private slots:
         QCOMPARE(window.inkPaneText(), QStringLiteral("Ink;"));
         window.setInkPaneState(InkPaneState{true, 1, 2});
         window.refreshStatus();
-        QCOMPARE(window.inkPaneText(), QStringLiteral("Ink(2-3):"));
+        QCOMPARE(window.inkPaneText(), QStringLiteral("Ink(2-3):50%  25%  "));
     }
 
     void inkPaneText_data() {

@@ -1,11 +1,14 @@
 // Guards the rulers: background, tick lengths at the positions of the scale, the pointer mark drawn by
 // exclusive-or, and the scale the main window's view hands over.
+#include <QFontDatabase>
 #include <QTest>
+#include <algorithm>
 
 #include "main_window.h"
 #include "support/temp_dir.h"
 #include "util/user_prompt.h"
 #include "view/plot_view.h"
+#include "edit/ruler_scale.h"
 #include "view/ruler_bar.h"
 
 namespace vantorel {
@@ -22,7 +25,60 @@ class RulerBarTest : public QObject {
         return length;
     }
 
+    /// The longest stretch along the ruler whose label band (the part the ticks leave
+    /// free) holds ink with no gap of three background pixels: one label's digits, or
+    /// labels run together.
+    static int LongestInkedRun(const QImage& image, Qt::Orientation orientation) {
+        const bool horizontal = orientation == Qt::Horizontal;
+        const int length = horizontal ? image.width() : image.height();
+        const int band = RulerBar::kThickness - kMajorTick;
+        int longest = 0;
+        int run = 0;
+        int gap = 3;
+        for (int along = 0; along < length; ++along) {
+            bool inked = false;
+            for (int across = 0; across < band && !inked; ++across) {
+                const QRgb pixel = horizontal ? image.pixel(along, across) : image.pixel(across, along);
+                inked = QColor(pixel) != QColor(128, 192, 192);
+            }
+            if (inked) {
+                run = gap >= 3 ? 1 : run + gap + 1;
+                gap = 0;
+                longest = std::max(longest, run);
+            } else {
+                ++gap;
+            }
+        }
+        return longest;
+    }
+
 private slots:
+    void longLabelsNeverRunIntoEachOther_data() {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addRow("horizontal") << Qt::Horizontal;
+        QTest::addRow("vertical") << Qt::Vertical;
+    }
+
+    void longLabelsNeverRunIntoEachOther() {
+        // A long marker at a small zoom: 40 mm a pixel far out, seven-digit labels
+        // about a centimetre apart.
+        QFETCH(Qt::Orientation, orientation);
+        RulerBar ruler(orientation);
+        if (orientation == Qt::Horizontal) {
+            ruler.resize(800, RulerBar::kThickness);
+        } else {
+            ruler.resize(RulerBar::kThickness, 800);
+        }
+        ruler.setPixelsPerCm(37.8);
+        ruler.setScale(1600.0, 4.0e7);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setPixelSize(10);
+        const int widest = QFontMetrics(font).horizontalAdvance(QStringLiteral("-1032000"));
+        QVERIFY(ruler.intervals().major / 1600.0 < widest);  // the ticks are closer than a label is long
+        QVERIFY2(LongestInkedRun(ruler.grab().toImage(), orientation) <= widest + 1,
+                 "two labels ran into each other");
+    }
+
     void ticksSitAtTheirPositions() {
         RulerBar ruler(Qt::Horizontal);
         ruler.resize(600, RulerBar::kThickness);

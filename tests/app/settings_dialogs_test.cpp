@@ -22,6 +22,7 @@
 #include "recording_prompt.h"
 #include "support/temp_dir.h"
 #include "util/string_table.h"
+#include "view/plot_view.h"
 
 namespace vantorel {
 
@@ -105,6 +106,26 @@ private slots:
         answer.start(10);
         QVERIFY(window.commands().trigger(command));
         QCOMPARE(seen, title);
+    }
+
+    void paperOffsetsThroughTheWindowMoveWhatTheViewShows() {
+        test::TempProgramFolder home;
+        MainWindow window(GetExeDir(), m_prompt);
+        window.loadPlotIntoEditor(plotWithFrame(), home.path() / "marker.plt");
+        QCOMPARE(window.plotView()->plotRect().right, 4001);  // the frame's end
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<CSetPaper*>(QApplication::activeModalWidget())) {
+                dialog->offsetXField()->setText(
+                    QString::number(window.params().g_nPaperOffsetX + 100));  // 100 mm further right
+                dialog->accept();
+            }
+        });
+        answer.start(10);
+        QVERIFY(window.commands().trigger(cmd::kPaperSettings));
+        QCOMPARE(window.plotState().g_CurPlot.m_List[1].m_ptList[0].x, 1000 + 4000);
+        // The view re-indexes the moved plot instead of painting from its old index.
+        QCOMPARE(window.plotView()->plotRect().right, 2000 + 4000 + 1);
     }
 
     void refusedWriteIsReported() {

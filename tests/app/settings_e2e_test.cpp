@@ -1,20 +1,25 @@
 // End to end against vantorel-sim: "Device parameters settings" opens the dialog of the machine type on the
 // block read from the machine, and after OK the machine holds the edited block; test prints reach the
 // machine; without a link the command says so first and the write fails without losing the edit.
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
-#include <QTimer>
-#include <functional>
+#include <algorithm>
 
+#include "commands/command_set.h"
 #include "commands/settings_commands.h"
+#include "dialogs/set_multi_cut_para_dlg.h"
 #include "dialogs/set_plot_cut_dlg.h"
 #include "dialogs/set_plot_dlg.h"
+#include "edit/command_ids.h"
 #include "link/link_service.h"
+#include "main_window.h"
+#include "next_dialog.h"
 #include "recording_prompt.h"
 #include "settings/ini.h"
+#include "settings/program_paths.h"
 #include "support/sim_process.h"
 #include "support/temp_dir.h"
 
@@ -35,20 +40,6 @@ ParameterSet lanParams(const ProgramPaths& paths, std::uint16_t port, int machin
     return params;
 }
 
-/// Runs `edit` on the modal dialog of type T as soon as it is open.
-template <typename T>
-void whenDialogOpens(std::function<void(T&)> edit) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, edit] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            edit(*dialog);
-        }
-    });
-    timer->start(10);
-}
-
 /// The last parameter write the simulator recorded; null when there is none.
 nlohmann::json lastParaWrite(const test::SimProcess& sim) {
     const auto lines = sim.JsonLines("para-writes.jsonl");
@@ -65,6 +56,7 @@ private slots:
     void cutterDialogWritesTheEditedBlock();
     void testPrintReachesTheMachine();
     void withoutALinkTheEditIsKeptAndTheWriteFails();
+    void theWindowsCommandWritesThroughItsLink();
 };
 
 void SettingsEndToEndTest::inkjetDialogWritesTheEditedBlock() {
@@ -80,12 +72,12 @@ void SettingsEndToEndTest::inkjetDialogWritesTheEditedBlock() {
 
     CPlotData plot;
     SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
-    whenDialogOpens<CSetPlotDlg>([](CSetPlotDlg& dialog) {
-        dialog.overlapField(1)->setText(QStringLiteral("42"));
-        dialog.headCheck(2)->setChecked(false);
-        dialog.headCheck(3)->setChecked(false);
-        dialog.autoWorkCheck()->setChecked(true);
-        dialog.accept();
+    test::onNextDialog<CSetPlotDlg>([](CSetPlotDlg* dialog) {
+        dialog->overlapField(1)->setText(QStringLiteral("42"));
+        dialog->headCheck(2)->setChecked(false);
+        dialog->headCheck(3)->setChecked(false);
+        dialog->autoWorkCheck()->setChecked(true);
+        dialog->accept();
     });
     OnDeviceParaSettings(targets);
 
@@ -115,10 +107,10 @@ void SettingsEndToEndTest::cutterDialogWritesTheEditedBlock() {
 
     CPlotData plot;
     SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
-    whenDialogOpens<CSetPlotCutDlg>([](CSetPlotCutDlg& dialog) {
-        dialog.fields().shiftField()->setText(QStringLiteral("-7"));
-        dialog.fields().lengthXField()->setText(QStringLiteral("1002.5"));
-        dialog.accept();
+    test::onNextDialog<CSetPlotCutDlg>([](CSetPlotCutDlg* dialog) {
+        dialog->fields().shiftField()->setText(QStringLiteral("-7"));
+        dialog->fields().lengthXField()->setText(QStringLiteral("1002.5"));
+        dialog->accept();
     });
     OnDeviceParaSettings(targets);
 
@@ -163,11 +155,11 @@ void SettingsEndToEndTest::withoutALinkTheEditIsKeptAndTheWriteFails() {
 
     CPlotData plot;
     SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
-    whenDialogOpens<CSetPlotCutDlg>([](CSetPlotCutDlg& dialog) {
-        dialog.fields().lengthXField()->setText(QStringLiteral("1000"));
-        dialog.fields().lengthYField()->setText(QStringLiteral("1000"));
-        dialog.fields().overlapField()->setText(QStringLiteral("9"));
-        dialog.accept();
+    test::onNextDialog<CSetPlotCutDlg>([](CSetPlotCutDlg* dialog) {
+        dialog->fields().lengthXField()->setText(QStringLiteral("1000"));
+        dialog->fields().lengthYField()->setText(QStringLiteral("1000"));
+        dialog->fields().overlapField()->setText(QStringLiteral("9"));
+        dialog->accept();
     });
     OnDeviceParaSettings(targets);
     QTRY_COMPARE_WITH_TIMEOUT(prompt.ids, (std::vector<int>{4098, 4100}), 10000);
@@ -180,6 +172,34 @@ void SettingsEndToEndTest::withoutALinkTheEditIsKeptAndTheWriteFails() {
     send(TestPrintRequest{}, [&done] { done = true; });
     QVERIFY(done);
     QCOMPARE(prompt.ids, std::vector<int>{4098});
+}
+
+void SettingsEndToEndTest::theWindowsCommandWritesThroughItsLink() {
+    test::TempProgramFolder home;
+    const ProgramPaths paths = ProgramPaths::For(home.path());
+    test::SimProcess sim({"--machine-family", "cutter"});
+    lanParams(paths, sim.port(), 6);
+    test::RecordingPrompt prompt;
+    MainWindow window(GetExeDir(), prompt);
+    LinkService* link = window.linkService();
+    QVERIFY(link != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(link->connected() && link->pending() == 0, 10000);
+
+    test::onNextDialog<CSetMultiCutParaDlg>([](CSetMultiCutParaDlg* dialog) {
+        dialog->workModeButton(2)->setChecked(true);  // pen + round knife
+        dialog->fields().overlapField()->setText(QStringLiteral("33"));
+        dialog->accept();
+    });
+    QVERIFY(window.commands().trigger(cmd::kDeviceParameters));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!lastParaWrite(sim).is_null(), 10000);
+    const nlohmann::json fields = lastParaWrite(sim)["fields"];
+    QCOMPARE(fields["workMode"].get<int>(), 2);
+    QCOMPARE(fields["overlapError"].get<int>(), 33);
+    QTRY_COMPARE(link->device().knifeKind, KnifeKind::Round);
+    QCOMPARE(window.params().g_nPrintType, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(std::find(prompt.ids.begin(), prompt.ids.end(), 4099) != prompt.ids.end(),
+                             10000);
 }
 
 }  // namespace vantorel

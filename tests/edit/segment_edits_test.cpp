@@ -206,6 +206,27 @@ TEST(UndoEdit, AnEmptyRingLeavesThePlot) {
     EXPECT_EQ(Selection(state), std::vector<int>{0});
 }
 
+TEST(UndoEdit, NeverBringsBackThePlotOpenBeforeALoad) {
+    PlotState state = StateWith({kA, kB, kC}, {0});
+    for (int n = 0; n < 3; ++n) {
+        DeleteSelected(state);  // three snapshots of the first plot
+    }
+    // Another file is loaded over it.
+    state.g_CurPlot.m_List = {kC};
+    state.resetSelectionAfterLoad();
+    UndoEdit(state);
+    EXPECT_EQ(state.g_CurPlot.m_List.size(), 1u) << "Cancel right after a load does nothing";
+
+    state.g_CurPlot.m_List[0].m_bSelected = 1;
+    SyncSelection(state);
+    DeleteSelected(state);  // the new plot's first snapshot
+    for (int n = 0; n < 3; ++n) {
+        UndoEdit(state);
+        ASSERT_EQ(state.g_CurPlot.m_List.size(), 1u);
+        EXPECT_EQ(state.g_CurPlot.m_List[0].m_ptList, kC.m_ptList) << "Cancel " << n + 1;
+    }
+}
+
 TEST(DeleteSelected, RemovesAllSelectedInOneStepAndCancelBringsThemBackSelected) {
     PlotState state = StateWith({kA, kB, kC}, {2, 0});
     EXPECT_EQ(DeleteSelected(state), 2);

@@ -167,14 +167,17 @@ void bindSettingsCommands(MainWindow& window) {
         SettingsCommandTargets t{
             w,       w->params(), w->paths().g_strParaFile, w->plotState().g_CurPlot, w->prompt(), nullptr,
             nullptr, {}};
-        t.link = w->findChild<LinkService*>();
-        if (auto* panel = w->findChild<CFileManageDlg*>()) {
+        t.link = w->linkService();
+        if (CFileManageDlg* panel = w->filePanel()) {
             t.ink = &panel->ink();
         }
+        // The paper offsets move the plot: the view re-indexes it (and announces the
+        // change to the window) as after any edit.
         t.repaint = [w] {
-            emit w->plotChanged();
             if (PlotView* view = w->plotView()) {
-                view->update();
+                view->plotEdited();
+            } else {
+                emit w->plotChanged();
             }
         };
         return t;

@@ -49,9 +49,9 @@ void OnDeviceParaSettings(const SettingsCommandTargets& targets);
 /// interface thread afterwards.
 TestPrintSender MakeTestPrintSender(LinkService& link, IUserPrompt& prompt);
 
-/// Binds 32850..32853 of `window`'s command set. The link service and the file
-/// panel's live ink counters are found among the window's children when a command
-/// runs (without them: no link, and the parameter set's ink counters).
+/// Binds 32850..32853 of `window`'s command set. The window's link service and the
+/// file panel's live ink counters are taken when a command runs (without them: no
+/// link, and the parameter set's ink counters).
 void bindSettingsCommands(MainWindow& window);
 
 }  // namespace vantorel

@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,6 +114,41 @@ CutterBlockFields::CutterBlockFields(DeviceDialogContext& context, QWidget* pare
     plotterGrid->addWidget(new QLabel(axisLabel(kTextLengthY, QLatin1Char('Y')), m_plotterGroup), 1, 0);
     plotterGrid->addWidget(m_lengthY, 1, 1);
     plotterGrid->addWidget(new QLabel(uiText(kTextMillimetre), m_plotterGroup), 1, 2);
+}
+
+void CutterBlockFields::layOut(QDialog* dialog, std::initializer_list<QWidget*> leftTop,
+                               std::initializer_list<QWidget*> middleBottom,
+                               std::initializer_list<QWidget*> rightTop) {
+    auto* left = new QVBoxLayout;
+    for (QWidget* widget : leftTop) {
+        left->addWidget(widget);
+    }
+    left->addWidget(m_startupGroup);
+    left->addWidget(m_inkGroup);
+    left->addWidget(m_printModeGroup);
+    left->addStretch(1);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(m_bidirGroup);
+    middle->addWidget(m_spraysGroup);
+    middle->addWidget(m_plotterGroup);
+    for (QWidget* widget : middleBottom) {
+        middle->addWidget(widget);
+    }
+    middle->addStretch(1);
+    auto* right = new QVBoxLayout;
+    for (QWidget* widget : rightTop) {
+        right->addWidget(widget);
+    }
+    right->addWidget(m_compensation);
+    right->addStretch(1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(middle);
+    columns->addLayout(right);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(columns);
+    layout->addWidget(makeOkCancel(dialog));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CutterBlockFields::load(const CutterParaBlock& block, const ParameterSet& params) {

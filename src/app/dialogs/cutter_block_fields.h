@@ -6,12 +6,14 @@
 
 #include <QObject>
 #include <array>
+#include <initializer_list>
 #include <span>
 
 #include "dialogs/dialog_parts.h"
 #include "link/para_block.h"
 
 class QCheckBox;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,16 +27,17 @@ class CutterBlockFields : public QObject {
     Q_OBJECT
 
 public:
-    /// Builds the groups as children of `parent`; the dialog places them.
+    /// Builds the groups as children of `parent`; `layOut` places them with the
+    /// dialog's own.
     CutterBlockFields(DeviceDialogContext& context, QWidget* parent);
 
-    QGroupBox* startupGroup() const { return m_startupGroup; }
-    QGroupBox* inkGroup() const { return m_inkGroup; }
-    QGroupBox* printModeGroup() const { return m_printModeGroup; }
-    QGroupBox* bidirGroup() const { return m_bidirGroup; }
-    QGroupBox* spraysGroup() const { return m_spraysGroup; }
-    QGroupBox* plotterGroup() const { return m_plotterGroup; }
     CompensationGroup* compensation() const { return m_compensation; }
+
+    /// Lays `dialog` out in three columns with OK and Cancel below: `leftTop` above
+    /// start-up, ink and print mode; bidirectional, sprays and plotter above
+    /// `middleBottom`; `rightTop` above the compensation. The dialog is fixed to its size.
+    void layOut(QDialog* dialog, std::initializer_list<QWidget*> leftTop,
+                std::initializer_list<QWidget*> middleBottom, std::initializer_list<QWidget*> rightTop);
 
     /// Shows the block's and the settings' values; heads as the block says (F = 0:
     /// heads 1..N of the two).

@@ -2,14 +2,12 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "edit/settings_fields.h"
 
@@ -48,29 +46,7 @@ CSetMultiCutParaDlg::CSetMultiCutParaDlg(const CutterParaBlock& block, DeviceDia
     liftLayout->addWidget(m_liftAngle);
     liftLayout->addWidget(new QLabel(uiText(kTextDegree), lift));
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(workMode);
-    left->addWidget(m_parts->startupGroup());
-    left->addWidget(m_parts->inkGroup());
-    left->addWidget(m_parts->printModeGroup());
-    left->addStretch(1);
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(m_parts->bidirGroup());
-    middle->addWidget(m_parts->spraysGroup());
-    middle->addWidget(m_parts->plotterGroup());
-    middle->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(lift);
-    right->addWidget(m_parts->compensation());
-    right->addStretch(1);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(middle);
-    columns->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
-    layout->addWidget(makeOkCancel(this));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_parts->layOut(this, {workMode}, {}, {lift});
 
     const auto table = MultiCutDeviceFieldRanges();
     m_parts->bindErrors(m_validator, table);

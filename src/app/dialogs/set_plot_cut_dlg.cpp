@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "edit/settings_fields.h"
 #include "util/user_prompt.h"
@@ -62,30 +60,7 @@ CSetPlotCutDlg::CSetPlotCutDlg(const CutterParaBlock& block, DeviceDialogContext
     typeLayout->addWidget(m_inkjet);
     typeLayout->addWidget(m_pen);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(workMode);
-    left->addWidget(drawingType);
-    left->addWidget(m_parts->startupGroup());
-    left->addWidget(m_parts->inkGroup());
-    left->addWidget(m_parts->printModeGroup());
-    left->addStretch(1);
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(m_parts->bidirGroup());
-    middle->addWidget(m_parts->spraysGroup());
-    middle->addWidget(m_parts->plotterGroup());
-    middle->addWidget(buildPaperType());
-    middle->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(m_parts->compensation());
-    right->addStretch(1);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(middle);
-    columns->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
-    layout->addWidget(makeOkCancel(this));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_parts->layOut(this, {workMode, drawingType}, {buildPaperType()}, {});
 
     const auto table = CutterDeviceFieldRanges();
     m_parts->bindErrors(m_validator, table);

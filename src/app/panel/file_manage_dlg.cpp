@@ -183,8 +183,9 @@ void CFileManageDlg::createList() {
 
 QWidget* CFileManageDlg::createDeviceGroup() {
     auto* group = new QGroupBox(text(kTextGroup), this);
-    m_savePath = new QLabel(pathText(m_ctx.params.g_strSavePath, m_ctx.paths.defaultSavePath), group);
-    m_autoPath = new QLabel(pathText(m_ctx.params.g_strAutoPath, m_ctx.paths.defaultAutoPath), group);
+    m_savePath = new QLabel(group);
+    m_autoPath = new QLabel(group);
+    refreshFolders();
     m_linkKind = new QLabel(text(m_ctx.link.kindTextId()), group);
     m_linkState = new QLabel(text(m_ctx.link.stateTextId()), group);
     m_linkKind->setObjectName(QStringLiteral("linkKind"));
@@ -314,6 +315,11 @@ void CFileManageDlg::onPreview() {
             m_queue.SetStartOffset(*position, dialog.startPoint());
         }
     }
+}
+
+void CFileManageDlg::refreshFolders() {
+    m_savePath->setText(pathText(m_ctx.params.g_strSavePath, m_ctx.paths.defaultSavePath));
+    m_autoPath->setText(pathText(m_ctx.params.g_strAutoPath, m_ctx.paths.defaultAutoPath));
 }
 
 void CFileManageDlg::onTimer() {

@@ -54,9 +54,10 @@ public:
 
     WorkQueue& queue() { return m_queue; }
     JobRunner& runner() { return m_runner; }
-    const InkCounters& ink() const { return m_ink; }
-    /// The device dialogs' Replace buttons refill a box here.
+    /// The ink counters the jobs debit (loaded from the parameter set at creation);
+    /// the device dialogs' Replace buttons refill a box here.
     InkCounters& ink() { return m_ink; }
+    const InkCounters& ink() const { return m_ink; }
     QTableWidget* list() const { return m_list; }
     QToolButton* button(Button b) const { return m_buttons[b]; }
     QueuePreviewArea* previewArea() const { return m_preview; }
@@ -95,6 +96,8 @@ public slots:
     void redrawPreview();
     /// The timer's step (also callable by tests).
     void onTimer();
+    /// The save and automatic drawing folders shown anew (after a settings change).
+    void refreshFolders();
 
 protected:
     /// The list's columns follow its width.

@@ -3,7 +3,9 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "util/string_table.h"
 
@@ -11,6 +13,7 @@ namespace vantorel {
 namespace {
 
 const QColor kBackground(128, 192, 192);
+constexpr int kLabelGap = 4;  // pixels between two labels
 
 }  // namespace
 
@@ -81,6 +84,19 @@ void RulerBar::paintRuler(QImage& image) const {
     const double last = m_origin + (length - shift) * m_unitsPerPixel;
     const QString mm = QString::fromStdString(LoadText(5105));
     const int mmWidth = p.fontMetrics().horizontalAdvance(mm);
+    // Long numbers at a small zoom: only every `every`-th major tick is labelled, so that
+    // the widest label in view fits between two, and a label that would still run into
+    // the one before it is left out (its tick stays).
+    const auto labelAt = [horizontal](double position) {
+        const double mm = position / 40.0;
+        return QString::number(std::llround(horizontal ? mm : -mm));
+    };
+    const int widest = std::max(p.fontMetrics().horizontalAdvance(labelAt(m_origin)),
+                                p.fontMetrics().horizontalAdvance(labelAt(last)));
+    const double majorPixels = m_intervals.major / m_unitsPerPixel;
+    const long long every =
+        majorPixels > 0.0 ? std::max(1LL, static_cast<long long>(std::ceil((widest + kLabelGap) / majorPixels))) : 1;
+    int labelEnd = std::numeric_limits<int>::min();
     for (const RulerTick& tick : RulerTicks(m_origin, last, m_intervals, !horizontal)) {
         const int at = static_cast<int>(std::lround((tick.position - m_origin) / m_unitsPerPixel)) + shift;
         if (horizontal) {
@@ -88,16 +104,24 @@ void RulerBar::paintRuler(QImage& image) const {
         } else {
             p.drawLine(kThickness - tick.length, at, kThickness - 1, at);
         }
-        if (!tick.labelMM) {
+        if (!tick.labelMM || std::llround(tick.position / m_intervals.major) % every != 0) {
             continue;
         }
         const QString label = QString::number(*tick.labelMM);
+        const int width = p.fontMetrics().horizontalAdvance(label);
         if (horizontal) {
-            const int width = p.fontMetrics().horizontalAdvance(label);
+            if (at < labelEnd + kLabelGap) {
+                continue;
+            }
             if (at + width < length - mmWidth - 1) {
                 p.drawText(QRect(at, 1, width, kThickness - 1), Qt::AlignLeft | Qt::AlignTop, label);
+                labelEnd = at + width;
             }
         } else {
+            if (at + 8 - width < labelEnd + kLabelGap) {
+                continue;
+            }
+            labelEnd = at + 8;
             p.save();
             p.translate(1, at + 8);
             p.rotate(-90);

@@ -22,7 +22,8 @@ struct PlotState {
     int g_nSelCount = 0;                            ///< valid entries of g_pSelIndex
 
     /// What a finished file load does to the selection and the ring: a selection
-    /// array sized to the plot, no selection, and every saved selection count 0.
+    /// array sized to the plot, no selection, every saved selection count 0, and an
+    /// empty ring (its snapshots were of the plot open before).
     void resetSelectionAfterLoad();
 };
 
