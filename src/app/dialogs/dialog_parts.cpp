@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -22,6 +23,9 @@ namespace {
 constexpr int kTextOk = 4005;
 constexpr int kTextCancel = 4006;
 constexpr int kTextReplace = 4065;
+constexpr int kTextWorkModeGroup = 4021;
+constexpr int kTextDraw = 4022;
+constexpr int kTextCut = 4023;
 constexpr int kTextFileFailed = 4090;
 constexpr int kTextCompensationGroup = 4151;
 constexpr int kTextCutDown = 4152;
@@ -140,6 +144,24 @@ void InkBoxes::replace(int box) {
     if (m_saveAtOnce) {
         reportIfNotSaved(SaveInkBoxes(m_paraFile, m_params), m_paraFile, m_prompt);
     }
+}
+
+DrawCutGroup::DrawCutGroup(QWidget* parent) : QGroupBox(uiText(kTextWorkModeGroup), parent) {
+    auto* layout = new QHBoxLayout(this);
+    m_draw = new QCheckBox(uiText(kTextDraw), this);
+    m_cut = new QCheckBox(uiText(kTextCut), this);
+    layout->addWidget(m_draw);
+    layout->addWidget(m_cut);
+}
+
+void DrawCutGroup::load(const ParameterSet& params) {
+    m_draw->setChecked(params.g_bPen);
+    m_cut->setChecked(params.g_bCut);
+}
+
+void DrawCutGroup::take(ParameterSet& params) const {
+    params.g_bPen = m_draw->isChecked();
+    params.g_bCut = m_cut->isChecked();
 }
 
 CompensationGroup::CompensationGroup(QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the settings, device parameter and editing dialogs share: texts by id, the
-// OK and Cancel buttons, the ink boxes with their Replace buttons, and the corner
-// compensation group. GUI thread.
+// OK and Cancel buttons, the ink boxes with their Replace buttons, the draw and cut
+// work mode group and the corner compensation group. GUI thread.
 
 #include <QGroupBox>
 #include <QString>
@@ -102,6 +102,25 @@ private:
     std::array<QLineEdit*, 4> m_percent{};
     std::array<QLabel*, 4> m_unit{};
     std::array<QPushButton*, 4> m_replace{};
+};
+
+/// The work mode group (4021) of the cutter and milling dialogs: Draw (4022) and Cut
+/// (4023), the settings' g_bPen and g_bCut.
+class DrawCutGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit DrawCutGroup(QWidget* parent);
+
+    void load(const ParameterSet& params);
+    void take(ParameterSet& params) const;
+
+    QCheckBox* draw() const { return m_draw; }
+    QCheckBox* cut() const { return m_cut; }
+
+private:
+    QCheckBox* m_draw;
+    QCheckBox* m_cut;
 };
 
 /// The corner compensation group (4151): the check (4154) and the cut down (4152),

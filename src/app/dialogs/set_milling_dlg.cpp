@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "edit/settings_fields.h"
@@ -12,9 +11,6 @@ namespace vantorel {
 namespace {
 
 constexpr int kTextTitle = 4112;
-constexpr int kTextWorkModeGroup = 4021;
-constexpr int kTextDraw = 4022;
-constexpr int kTextCut = 4023;
 constexpr int kTextStartupGroup = 4024;
 constexpr int kTextAutoStart = 4025;
 constexpr int kPenCuttingPlotter = 2;
@@ -24,12 +20,7 @@ constexpr int kPenCuttingPlotter = 2;
 CSetMillingDlg::CSetMillingDlg(DeviceDialogContext context, QWidget* parent)
     : QDialog(parent), m_context(std::move(context)), m_validator(m_context.prompt) {
     setWindowTitle(uiText(kTextTitle));
-    auto* workMode = new QGroupBox(uiText(kTextWorkModeGroup), this);
-    auto* workLayout = new QHBoxLayout(workMode);
-    m_draw = new QCheckBox(uiText(kTextDraw), workMode);
-    m_cut = new QCheckBox(uiText(kTextCut), workMode);
-    workLayout->addWidget(m_draw);
-    workLayout->addWidget(m_cut);
+    m_workMode = new DrawCutGroup(this);
 
     auto* startup = new QGroupBox(uiText(kTextStartupGroup), this);
     auto* startupLayout = new QVBoxLayout(startup);
@@ -39,7 +30,7 @@ CSetMillingDlg::CSetMillingDlg(DeviceDialogContext context, QWidget* parent)
     m_compensation = new CompensationGroup(this);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(workMode);
+    layout->addWidget(m_workMode);
     layout->addWidget(startup);
     layout->addWidget(m_compensation);
     layout->addWidget(makeOkCancel(this));
@@ -48,14 +39,13 @@ CSetMillingDlg::CSetMillingDlg(DeviceDialogContext context, QWidget* parent)
     m_compensation->bind(m_validator, MillingFieldRanges());
 
     const ParameterSet& params = m_context.params;
-    m_draw->setChecked(params.g_bPen);
-    m_cut->setChecked(params.g_bCut);
+    m_workMode->load(params);
     m_autoWork->setChecked(params.g_bAutoWork);
     m_compensation->load(params);
     if (params.g_nMachineType == kPenCuttingPlotter) {
-        m_draw->hide();
-        m_cut->hide();
-        workMode->hide();
+        m_workMode->draw()->hide();
+        m_workMode->cut()->hide();
+        m_workMode->hide();
     }
 }
 
@@ -68,8 +58,7 @@ void CSetMillingDlg::accept() {
         return;
     }
     ParameterSet& params = m_context.params;
-    params.g_bPen = m_draw->isChecked();
-    params.g_bCut = m_cut->isChecked();
+    m_workMode->take(params);
     m_compensation->take(m_validator, params);
     reportIfNotSaved(SavePara(m_context.paraFile, params), m_context.paraFile, m_context.prompt);
     QDialog::accept();

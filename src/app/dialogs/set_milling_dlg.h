@@ -20,8 +20,8 @@ public:
     explicit CSetMillingDlg(DeviceDialogContext context, QWidget* parent = nullptr);
 
     bool autoWork() const;
-    QCheckBox* drawCheck() const { return m_draw; }
-    QCheckBox* cutCheck() const { return m_cut; }
+    QCheckBox* drawCheck() const { return m_workMode->draw(); }
+    QCheckBox* cutCheck() const { return m_workMode->cut(); }
     QCheckBox* autoWorkCheck() const { return m_autoWork; }
     CompensationGroup* compensation() const { return m_compensation; }
 
@@ -31,8 +31,7 @@ public slots:
 private:
     DeviceDialogContext m_context;
     FieldValidator m_validator;
-    QCheckBox* m_draw;
-    QCheckBox* m_cut;
+    DrawCutGroup* m_workMode;
     QCheckBox* m_autoWork;
     CompensationGroup* m_compensation;
 };

@@ -18,9 +18,6 @@ namespace vantorel {
 namespace {
 
 constexpr int kTextTitle = 4112;
-constexpr int kTextWorkModeGroup = 4021;
-constexpr int kTextDraw = 4022;
-constexpr int kTextCut = 4023;
 constexpr int kTextStorePaperType = 4062;
 constexpr int kTextUsePaperType = 4063;
 constexpr int kTextSelectPaperType = 4064;
@@ -43,12 +40,7 @@ CSetPlotCutDlg::CSetPlotCutDlg(const CutterParaBlock& block, DeviceDialogContext
     setWindowTitle(uiText(kTextTitle));
     m_parts = new CutterBlockFields(m_context, this);
 
-    auto* workMode = new QGroupBox(uiText(kTextWorkModeGroup), this);
-    auto* workLayout = new QHBoxLayout(workMode);
-    m_draw = new QCheckBox(uiText(kTextDraw), workMode);
-    m_cut = new QCheckBox(uiText(kTextCut), workMode);
-    workLayout->addWidget(m_draw);
-    workLayout->addWidget(m_cut);
+    m_workMode = new DrawCutGroup(this);
 
     auto* drawingType = new QGroupBox(uiText(kTextDrawingTypeGroup), this);
     auto* typeLayout = new QHBoxLayout(drawingType);
@@ -60,7 +52,7 @@ CSetPlotCutDlg::CSetPlotCutDlg(const CutterParaBlock& block, DeviceDialogContext
     typeLayout->addWidget(m_inkjet);
     typeLayout->addWidget(m_pen);
 
-    m_parts->layOut(this, {workMode, drawingType}, {buildPaperType()}, {});
+    m_parts->layOut(this, {m_workMode, drawingType}, {buildPaperType()}, {});
 
     const auto table = CutterDeviceFieldRanges();
     m_parts->bindErrors(m_validator, table);
@@ -70,8 +62,7 @@ CSetPlotCutDlg::CSetPlotCutDlg(const CutterParaBlock& block, DeviceDialogContext
 
     const ParameterSet& params = m_context.params;
     m_parts->load(m_block, params);
-    m_draw->setChecked(params.g_bPen);
-    m_cut->setChecked(params.g_bCut);
+    m_workMode->load(params);
     m_inkjet->setChecked(params.g_nPrintType == 0);
     m_pen->setChecked(params.g_nPrintType == 1);
 
@@ -128,8 +119,7 @@ void CSetPlotCutDlg::accept() {
     if (printType != params.g_nPrintType) {
         m_context.prompt.Message(kTextDrawingTypeChanged);
     }
-    params.g_bPen = m_draw->isChecked();
-    params.g_bCut = m_cut->isChecked();
+    m_workMode->take(params);
     params.g_nPrintType = printType;
     m_parts->take(m_validator, m_block, params);
     reportIfNotSaved(SavePara(m_context.paraFile, params), m_context.paraFile, m_context.prompt);

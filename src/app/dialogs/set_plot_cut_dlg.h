@@ -31,8 +31,8 @@ public:
     bool autoWork() const;
 
     CutterBlockFields& fields() const { return *m_parts; }
-    QCheckBox* drawCheck() const { return m_draw; }
-    QCheckBox* cutCheck() const { return m_cut; }
+    QCheckBox* drawCheck() const { return m_workMode->draw(); }
+    QCheckBox* cutCheck() const { return m_workMode->cut(); }
     QRadioButton* inkjetButton() const { return m_inkjet; }
     QRadioButton* penButton() const { return m_pen; }
     QComboBox* paperTypeList() const { return m_paperType; }
@@ -53,8 +53,7 @@ private:
     DeviceDialogContext m_context;
     FieldValidator m_validator;
     CutterBlockFields* m_parts;
-    QCheckBox* m_draw = nullptr;
-    QCheckBox* m_cut = nullptr;
+    DrawCutGroup* m_workMode = nullptr;
     QRadioButton* m_inkjet = nullptr;
     QRadioButton* m_pen = nullptr;
     QWidget* m_paperTypeRow = nullptr;
