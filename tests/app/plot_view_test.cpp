@@ -77,6 +77,13 @@ class PlotViewTest : public QObject {
             PathOf(2, {{1000, 4000}, {3000, 4000}, {3000, 5000}, {1000, 5000}, {1000, 4000}});
         offset.m_nCompSide = 1;
         plot.m_List.push_back(offset);
+        plot.m_List.push_back(DiagonalPicture(1, {4400, 5600}, {5600, 4400}));  // white shows through
+        return plot;
+    }
+
+    /// An 8 x 8 white picture with black ink on its diagonal from the upper left, placed
+    /// from `upperLeft` to `lowerRight` on screen; `foreground` is its colour word.
+    static CMNPolyline DiagonalPicture(std::uint32_t foreground, CPoint upperLeft, CPoint lowerRight) {
         CMNPolyline image;
         image.m_nType = kElementImage;
         auto picture = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
@@ -85,13 +92,12 @@ class PlotViewTest : public QObject {
             picture->setPixel(i, i, qRgb(0, 0, 0));
         }
         image.m_Image.m_pPicture = picture;
-        image.m_Image.m_crColor1 = 1;  // white shows through
-        image.m_Image.m_pt[4] = {4400, 5600};
-        image.m_Image.m_pt[5] = {4400, 4400};
-        image.m_Image.m_pt[6] = {5600, 5600};
-        image.m_Image.m_pt[7] = {5600, 4400};
-        plot.m_List.push_back(image);
-        return plot;
+        image.m_Image.m_crColor1 = foreground;
+        image.m_Image.m_pt[4] = upperLeft;
+        image.m_Image.m_pt[5] = {upperLeft.x, lowerRight.y};
+        image.m_Image.m_pt[6] = {lowerRight.x, upperLeft.y};
+        image.m_Image.m_pt[7] = lowerRight;
+        return image;
     }
 
     /// Where two images of the same size first differ, for the failure message.
@@ -151,21 +157,8 @@ private slots:
         QFETCH(QRgb, besideTheInk);
         CPlotData plot;
         plot.m_List.push_back(PathOf(3, {{0, 4700}, {8000, 4700}}));  // under the picture
-        CMNPolyline image;
-        image.m_nType = kElementImage;
-        auto picture = std::make_shared<QImage>(8, 8, QImage::Format_RGB32);
-        picture->fill(Qt::white);
-        for (int i = 0; i < 8; ++i) {
-            picture->setPixel(i, i, qRgb(0, 0, 0));
-        }
-        image.m_Image.m_pPicture = picture;
-        image.m_Image.m_crColor1 = foreground;
         // Upper left on screen at (4000, 5600): the larger y is the top of the screen.
-        image.m_Image.m_pt[4] = {4000, 5600};
-        image.m_Image.m_pt[5] = {4000, 4000};
-        image.m_Image.m_pt[6] = {5600, 5600};
-        image.m_Image.m_pt[7] = {5600, 4000};
-        plot.m_List.push_back(image);
+        plot.m_List.push_back(DiagonalPicture(foreground, {4000, 5600}, {5600, 4000}));
         Fixture f(std::move(plot));
         f.view->setZoomAndScroll(4.0, 300, 0);
         const QImage shown = f.shown();
