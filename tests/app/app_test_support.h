@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "path_of.h"
 #include "plot/plot_data.h"
 #include "util/user_prompt.h"
 
@@ -51,12 +52,5 @@ private:
     std::vector<std::string> m_details;
     std::vector<int> m_questions;
 };
-
-inline CMNPolyline PathOf(int pen, PointList points) {
-    CMNPolyline e;
-    e.m_nPenNo = pen;
-    e.m_ptList = std::move(points);
-    return e;
-}
 
 }  // namespace vantorel::test

@@ -2,9 +2,6 @@
 // for the documentation: dialog_screenshots OUTDIR (run under Xvfb with the xcb
 // platform, or offscreen).
 #include <QApplication>
-#include <QDir>
-#include <QPixmap>
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -15,6 +12,7 @@
 #include "dialogs/set_plot_cut_dlg.h"
 #include "dialogs/set_plot_dlg.h"
 #include "dialogs/set_print_dlg.h"
+#include "screenshot_support.h"
 #include "util/string_table.h"
 #include "util/user_prompt.h"
 
@@ -50,34 +48,20 @@ CutterParaBlock sampleCutter() {
     return b;
 }
 
-void save(QWidget& dialog, const QString& path) {
-    dialog.show();
-    QApplication::processEvents();
-    dialog.adjustSize();
-    QApplication::processEvents();
-    if (!dialog.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    }
-    dialog.hide();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: dialog_screenshots OUTDIR\n");
+    const QString out = test::ScreenshotFolder(argc, argv, "dialog_screenshots");
+    if (out.isEmpty()) {
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     const std::filesystem::path paraFile = std::filesystem::temp_directory_path() / "vantorel-shots.ini";
     SilentPrompt prompt;
     CPlotData plot;
     KnifeKind knife = KnifeKind::Vibrating;
 
-    for (const auto& [language, suffix] :
-         {std::pair{Language::English, "en"}, std::pair{Language::Chinese, "zh"}}) {
+    for (const auto& [language, suffix] : test::kScreenshotLanguages) {
         SetInterfaceLanguage(language);
         auto name = [&](const char* base) { return out + QStringLiteral("/%1-%2.png").arg(base, suffix); };
         ParameterSet params;
@@ -91,41 +75,41 @@ int main(int argc, char** argv) {
 
         {
             CSetMachineType d(params, paraFile, prompt);
-            save(d, name("machine-type"));
+            test::SaveScreenshot(d, name("machine-type"));
         }
         {
             CSetPaper d(params, paraFile, plot, prompt, {});
-            save(d, name("paper"));
+            test::SaveScreenshot(d, name("paper"));
         }
         {
             CSetPrintDlg d(params, paraFile, prompt, {});
-            save(d, name("print"));
+            test::SaveScreenshot(d, name("print"));
         }
         params.g_nMachineType = 8;
         {
             CSetPrintDlg d(params, paraFile, prompt, {});
-            save(d, name("print-shoes"));
+            test::SaveScreenshot(d, name("print-shoes"));
         }
         params.g_nMachineType = 0;
         {
             CSetPlotDlg d(sampleInkjet(), context());
-            save(d, name("device-inkjet"));
+            test::SaveScreenshot(d, name("device-inkjet"));
         }
         for (const auto& [type, base] :
              {std::pair{3, "device-cutter"}, std::pair{8, "device-cutter-shoes"}}) {
             params.g_nMachineType = type;
             CSetPlotCutDlg d(sampleCutter(), context());
-            save(d, name(base));
+            test::SaveScreenshot(d, name(base));
         }
         params.g_nMachineType = 6;
         {
             CSetMultiCutParaDlg d(sampleCutter(), context());
-            save(d, name("device-3in1"));
+            test::SaveScreenshot(d, name("device-3in1"));
         }
         params.g_nMachineType = 5;
         {
             CSetMillingDlg d(context());
-            save(d, name("device-milling"));
+            test::SaveScreenshot(d, name("device-milling"));
         }
     }
     std::filesystem::remove(paraFile);

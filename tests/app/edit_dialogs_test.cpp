@@ -16,6 +16,7 @@
 #include "dialogs/set_cut_path_dlg.h"
 #include "dialogs/set_pen_dlg.h"
 #include "edit/projection_layout.h"
+#include "path_of.h"
 #include "plot/plot_state.h"
 #include "recording_prompt.h"
 #include "settings/parameter_set.h"
@@ -27,19 +28,12 @@ namespace vantorel {
 
 namespace {
 
-CMNPolyline Line(int pen, PointList points) {
-    CMNPolyline e;
-    e.m_nPenNo = pen;
-    e.m_ptList = std::move(points);
-    return e;
-}
-
 /// Two samples between drawing lines: (pens 3, 4, 5) and (6, 7).
 PlotState TwoSamples() {
     PlotState state;
     int x = 0;
     for (int pen : {1, 3, 4, 5, 1, 6, 7}) {
-        state.g_CurPlot.m_List.push_back(Line(pen, {{x, 0}, {x, 4000}}));
+        state.g_CurPlot.m_List.push_back(test::PathOf(pen, {{x, 0}, {x, 4000}}));
         x += 400;
     }
     state.resetSelectionAfterLoad();
@@ -255,7 +249,7 @@ private slots:
 
     void projectionWindowFollowsThePlotAndClosesOnEsc() {
         CPlotData plot;
-        plot.m_List.push_back(Line(1, {{0, 40000}, {80000, 40000}}));  // 1 m up, 2 m long
+        plot.m_List.push_back(test::PathOf(1, {{0, 40000}, {80000, 40000}}));  // 1 m up, 2 m long
         auto* window = new CProgectionDlg(plot, {QRect(0, 0, 2768, 2082)});
         QPointer<CProgectionDlg> alive(window);
         QSignalSpy closed(window, &CProgectionDlg::closed);
@@ -279,7 +273,7 @@ private slots:
 
     void projectionPicturesLetWhiteThroughOnlyWithAForegroundColour() {
         CPlotData plot;
-        plot.m_List.push_back(Line(1, {{0, 40000}, {80000, 40000}}));
+        plot.m_List.push_back(test::PathOf(1, {{0, 40000}, {80000, 40000}}));
         CMNPolyline image;
         image.m_nType = kElementImage;
         const std::array<CPoint, 4> corners{CPoint{0, 80000}, CPoint{0, 0}, CPoint{80000, 80000},

@@ -2,8 +2,6 @@
 // for the documentation: panel_screenshots OUTDIR (run under Xvfb with the xcb
 // platform, or offscreen).
 #include <QApplication>
-#include <QDir>
-#include <QPixmap>
 #include <QTableWidget>
 #include <QTest>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include "main_window.h"
 #include "panel/file_manage_dlg.h"
 #include "plot/plot_state.h"
+#include "screenshot_support.h"
 #include "settings/startup.h"
 #include "support/temp_dir.h"
 #include "util/string_table.h"
@@ -42,36 +41,18 @@ public:
     void interruptEvents() override {}
 };
 
-void save(QWidget& widget, const QString& path, QSize size = {}) {
-    widget.show();
-    QApplication::processEvents();
-    if (size.isValid()) {
-        widget.resize(size);
-    } else {
-        widget.adjustSize();
-    }
-    QApplication::processEvents();
-    if (!widget.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    }
-    widget.hide();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: panel_screenshots OUTDIR\n");
+    const QString out = test::ScreenshotFolder(argc, argv, "panel_screenshots");
+    if (out.isEmpty()) {
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     const std::filesystem::path examples = test::SourceDir() / "examples";
     SilentPrompt prompt;
 
-    for (const auto& [language, suffix] :
-         {std::pair{Language::English, "en"}, std::pair{Language::Chinese, "zh"}}) {
+    for (const auto& [language, suffix] : test::kScreenshotLanguages) {
         SetInterfaceLanguage(language);
         auto name = [&](const char* base) { return out + QStringLiteral("/%1-%2.png").arg(base, suffix); };
         test::TempDir home;
@@ -93,23 +74,23 @@ int main(int argc, char** argv) {
             panel.queue().setSelected(0);
             panel.refreshList();
             panel.redrawPreview();
-            save(panel, name("file-panel"), QSize(420, 640));
+            test::SaveScreenshot(panel, name("file-panel"), QSize(420, 640));
 
             CPreViewDlg preview(panel.queue().entries()[0].m_plot, 0, prompt);
             preview.setWindowState(Qt::WindowNoState);
             preview.setStartPoint(120);
-            save(preview, name("preview"), QSize(900, 520));
+            test::SaveScreenshot(preview, name("preview"), QSize(900, 520));
         }
         {
             CSetTimeDlg copies(3, prompt);
-            save(copies, name("copies"));
+            test::SaveScreenshot(copies, name("copies"));
         }
         {
             params.m_dwRemoteIP = 0xC0A80164;
             params.m_dwSubnetMask = 0xFFFFFF00;
             params.m_dwGatewayIP = 0xC0A80101;
             CSetNetworkDlg network(params, home.path() / "unused.ini", prompt);
-            save(network, name("network"));
+            test::SaveScreenshot(network, name("network"));
         }
         {
             std::ofstream(paths.g_strHistoryFile, std::ios::binary)
@@ -118,7 +99,7 @@ int main(int argc, char** argv) {
                 << (examples / "comma_free.plt").string() << "|2026-12-13 7:12:0|";
             CFileManageDlg panel(FilePanelContext{params, paths, plot, link, prompt});
             CViewHistory history(paths.g_strHistoryFile, panel.queue(), prompt);
-            save(history, name("history"), QSize(760, 300));
+            test::SaveScreenshot(history, name("history"), QSize(760, 300));
         }
         {
             // The whole window with a marker open and queued.

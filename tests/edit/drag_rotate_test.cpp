@@ -5,16 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "edit/selection.h"
+#include "edit_test_support.h"
 
 namespace vantorel {
 namespace {
 
-CMNPolyline Path(int pen, PointList pts) {
-    CMNPolyline e;
-    e.m_nPenNo = pen;
-    e.m_ptList = std::move(pts);
-    return e;
-}
+using test::Path;
 
 PlotState TwoPieces() {
     PlotState s;

@@ -6,15 +6,12 @@
 
 #include <random>
 
+#include "edit_test_support.h"
+
 namespace vantorel {
 namespace {
 
-CMNPolyline Path(int pen, PointList pts) {
-    CMNPolyline e;
-    e.m_nPenNo = pen;
-    e.m_ptList = std::move(pts);
-    return e;
-}
+using test::Path;
 
 bool Meets(const CRect& a, const CRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;

@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "edit_test_support.h"
+
 namespace vantorel {
 namespace {
 
-CMNPolyline Path(int pen, PointList pts) {
-    CMNPolyline e;
-    e.m_nPenNo = pen;
-    e.m_ptList = std::move(pts);
-    return e;
-}
+using test::Path;
 
 /// A frame of pen 0 along the x axis, then two pen-3 lines 100 units apart and a
 /// pen-1 line far away.
