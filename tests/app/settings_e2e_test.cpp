@@ -40,6 +40,24 @@ ParameterSet lanParams(const ProgramPaths& paths, std::uint16_t port, int machin
     return params;
 }
 
+/// A program folder whose LAN link (machine type `machineType`) points at a simulator of
+/// `family`, and a link service on it that has begun to connect.
+struct SimulatedMachine {
+    test::TempProgramFolder home;
+    const ProgramPaths paths = ProgramPaths::For(home.path());
+    test::SimProcess sim;
+    ParameterSet params;
+    test::RecordingPrompt prompt;
+    LinkService link;
+
+    SimulatedMachine(const char* family, int machineType)
+        : sim({"--machine-family", family}),
+          params(lanParams(paths, sim.port(), machineType)),
+          link(params, paths, prompt) {
+        link.connectLink();
+    }
+};
+
 /// The last parameter write the simulator recorded; null when there is none.
 nlohmann::json lastParaWrite(const test::SimProcess& sim) {
     const auto lines = sim.JsonLines("para-writes.jsonl");
@@ -60,18 +78,13 @@ private slots:
 };
 
 void SettingsEndToEndTest::inkjetDialogWritesTheEditedBlock() {
-    test::TempProgramFolder home;
-    const ProgramPaths paths = ProgramPaths::For(home.path());
-    test::SimProcess sim({"--machine-family", "inkjet"});
-    ParameterSet params = lanParams(paths, sim.port(), 0);
-    test::RecordingPrompt prompt;
-    LinkService link(params, paths, prompt);
-    link.connectLink();
-    QTRY_VERIFY_WITH_TIMEOUT(link.connected() && link.pending() == 0, 10000);
-    QCOMPARE(link.device().inkjet.headCount(), 4);
+    SimulatedMachine m("inkjet", 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m.link.connected() && m.link.pending() == 0, 10000);
+    QCOMPARE(m.link.device().inkjet.headCount(), 4);
 
     CPlotData plot;
-    SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
+    SettingsCommandTargets targets{nullptr, m.params, m.paths.g_strParaFile, plot, m.prompt, &m.link,
+                                   nullptr, {}};
     test::onNextDialog<CSetPlotDlg>([](CSetPlotDlg* dialog) {
         dialog->overlapField(1)->setText(QStringLiteral("42"));
         dialog->headCheck(2)->setChecked(false);
@@ -81,32 +94,27 @@ void SettingsEndToEndTest::inkjetDialogWritesTheEditedBlock() {
     });
     OnDeviceParaSettings(targets);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!lastParaWrite(sim).is_null(), 10000);
-    const nlohmann::json fields = lastParaWrite(sim)["fields"];
+    QTRY_VERIFY_WITH_TIMEOUT(!lastParaWrite(m.sim).is_null(), 10000);
+    const nlohmann::json fields = lastParaWrite(m.sim)["fields"];
     QCOMPARE(fields["overlapError"][1].get<int>(), 42);
     QCOMPARE(fields["headCount"].get<int>(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(prompt.ids, std::vector<int>{4099}, 10000);
-    QTRY_COMPARE(link.device().inkjet.overlapError(1), 42);
-    QCOMPARE(link.heads().count, 2);
-    QVERIFY(params.g_bAutoWork);
+    QTRY_COMPARE_WITH_TIMEOUT(m.prompt.ids, std::vector<int>{4099}, 10000);
+    QTRY_COMPARE(m.link.device().inkjet.overlapError(1), 42);
+    QCOMPARE(m.link.heads().count, 2);
+    QVERIFY(m.params.g_bAutoWork);
     ParameterSet file;
-    LoadPara(paths.g_strParaFile, file);
+    LoadPara(m.paths.g_strParaFile, file);
     QVERIFY2(file.g_bAutoWork, "the automatic start is saved at once");
 }
 
 void SettingsEndToEndTest::cutterDialogWritesTheEditedBlock() {
-    test::TempProgramFolder home;
-    const ProgramPaths paths = ProgramPaths::For(home.path());
-    test::SimProcess sim({"--machine-family", "cutter"});
-    ParameterSet params = lanParams(paths, sim.port(), 3);
-    test::RecordingPrompt prompt;
-    LinkService link(params, paths, prompt);
-    link.connectLink();
-    QTRY_VERIFY_WITH_TIMEOUT(link.connected() && link.pending() == 0, 10000);
-    QCOMPARE(link.device().cutter.headCount(), 2);
+    SimulatedMachine m("cutter", 3);
+    QTRY_VERIFY_WITH_TIMEOUT(m.link.connected() && m.link.pending() == 0, 10000);
+    QCOMPARE(m.link.device().cutter.headCount(), 2);
 
     CPlotData plot;
-    SettingsCommandTargets targets{nullptr, params, paths.g_strParaFile, plot, prompt, &link, nullptr, {}};
+    SettingsCommandTargets targets{nullptr, m.params, m.paths.g_strParaFile, plot, m.prompt, &m.link,
+                                   nullptr, {}};
     test::onNextDialog<CSetPlotCutDlg>([](CSetPlotCutDlg* dialog) {
         dialog->fields().shiftField()->setText(QStringLiteral("-7"));
         dialog->fields().lengthXField()->setText(QStringLiteral("1002.5"));
@@ -114,33 +122,27 @@ void SettingsEndToEndTest::cutterDialogWritesTheEditedBlock() {
     });
     OnDeviceParaSettings(targets);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!lastParaWrite(sim).is_null(), 10000);
-    const nlohmann::json fields = lastParaWrite(sim)["fields"];
+    QTRY_VERIFY_WITH_TIMEOUT(!lastParaWrite(m.sim).is_null(), 10000);
+    const nlohmann::json fields = lastParaWrite(m.sim)["fields"];
     QCOMPARE(fields["shiftError"][0].get<int>(), -7);
     QCOMPARE(fields["lengthXMm"].get<double>(), 1002.5);
-    QTRY_COMPARE_WITH_TIMEOUT(prompt.ids, std::vector<int>{4099}, 10000);
-    QCOMPARE(params.PlotterXError, 1002.5);
+    QTRY_COMPARE_WITH_TIMEOUT(m.prompt.ids, std::vector<int>{4099}, 10000);
+    QCOMPARE(m.params.PlotterXError, 1002.5);
 }
 
 void SettingsEndToEndTest::testPrintReachesTheMachine() {
-    test::TempProgramFolder home;
-    const ProgramPaths paths = ProgramPaths::For(home.path());
-    test::SimProcess sim({"--machine-family", "inkjet"});
-    ParameterSet params = lanParams(paths, sim.port(), 0);
-    test::RecordingPrompt prompt;
-    LinkService link(params, paths, prompt);
-    link.connectLink();
-    QTRY_VERIFY_WITH_TIMEOUT(link.connected() && link.pending() == 0, 10000);
+    SimulatedMachine m("inkjet", 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m.link.connected() && m.link.pending() == 0, 10000);
 
     KnifeKind knife = KnifeKind::Vibrating;
     DeviceDialogContext context{
-        params, paths.g_strParaFile, prompt, nullptr, &knife, MakeTestPrintSender(link, prompt)};
-    CSetPlotDlg dialog(link.device().inkjet, context);
+        m.params, m.paths.g_strParaFile, m.prompt, nullptr, &knife, MakeTestPrintSender(m.link, m.prompt)};
+    CSetPlotDlg dialog(m.link.device().inkjet, context);
     dialog.feedField()->setText(QStringLiteral("1.25"));
     dialog.feedTestButton()->click();
     QVERIFY(!dialog.feedTestButton()->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(dialog.feedTestButton()->isEnabled(), 10000);
-    const auto prints = sim.JsonLines("test-prints.jsonl");
+    const auto prints = m.sim.JsonLines("test-prints.jsonl");
     QCOMPARE(prints.size(), std::size_t{1});
     QCOMPARE(prints[0]["print"].get<std::string>(), std::string("paper feed"));
     QCOMPARE(prints[0]["feedErrorMm"].get<double>(), 1.25);

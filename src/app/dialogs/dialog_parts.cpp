@@ -42,13 +42,15 @@ QString axisLabel(int id, QChar axis) {
     return text.contains(axis) ? text : text + QLatin1Char(' ') + axis;
 }
 
-QDialogButtonBox* makeOkCancel(QDialog* dialog) {
+QDialogButtonBox* makeOkCancel(QDialog* dialog, EnterKey enter) {
     auto* buttons = new QDialogButtonBox(dialog);
     QPushButton* ok = buttons->addButton(uiText(kTextOk), QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton(uiText(kTextCancel), QDialogButtonBox::RejectRole);
-    for (QPushButton* button : {ok, cancel}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
+    if (enter == EnterKey::PressesNothing) {
+        for (QPushButton* button : {ok, cancel}) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
     }
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

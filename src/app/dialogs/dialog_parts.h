@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the settings and device parameter dialogs share: texts by id, the OK and
-// Cancel buttons, the ink boxes with their Replace buttons, and the corner
+// Pieces the settings, device parameter and editing dialogs share: texts by id, the
+// OK and Cancel buttons, the ink boxes with their Replace buttons, and the corner
 // compensation group. GUI thread.
 
 #include <QGroupBox>
@@ -56,9 +56,15 @@ QString uiText(int id);
 /// when the text does not name the axis already.
 QString axisLabel(int id, QChar axis);
 
-/// OK (4005) and Cancel (4006) wired to the dialog's `accept` / `reject`; neither is
-/// a default button, so Enter in a field presses nothing.
-QDialogButtonBox* makeOkCancel(QDialog* dialog);
+/// What Enter in a field of a dialog presses.
+enum class EnterKey {
+    PressesNothing,  ///< neither button is a default button
+    PressesOk,       ///< OK is the default button, as Qt makes it
+};
+
+/// OK (4005) and Cancel (4006) wired to the dialog's `accept` / `reject`; `enter`
+/// says whether Enter in a field presses OK.
+QDialogButtonBox* makeOkCancel(QDialog* dialog, EnterKey enter = EnterKey::PressesNothing);
 
 /// A decimal or integer field wide enough for its longest value.
 QLineEdit* makeNumberField(QWidget* parent);

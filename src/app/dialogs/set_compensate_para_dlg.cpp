@@ -10,9 +10,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_parts.h"
 #include "edit/radius_offset.h"
 #include "settings/parameter_set.h"
-#include "util/string_table.h"
 #include "util/user_prompt.h"
 
 namespace vantorel {
@@ -26,15 +26,9 @@ constexpr int kTextClockwise = 4003;      // "Clockwise (left side of the screen
 constexpr int kTextAnticlockwise = 4004;  // "Anitclockwise (right side of the screen)"
 constexpr int kTextAuto = 4159;           // "Auto Compensation"
 constexpr int kTextUnit = 5200;           // "mm/inch"
-constexpr int kTextOk = 4005;
-constexpr int kTextCancel = 4006;
 constexpr int kMsgFileFailed = 4090;
 
 const FieldRange kRadiusRange{"m_dRadius", FieldKind::Decimal, kRadiusFieldMin, kRadiusFieldMax};
-
-QString Text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
 
 }  // namespace
 
@@ -45,32 +39,28 @@ CSetCompensateParaDlg::CSetCompensateParaDlg(ParameterSet& params, std::filesyst
       m_paraFile(std::move(paraFile)),
       m_prompt(prompt),
       m_validator(prompt) {
-    setWindowTitle(Text(kTextTitle));
+    setWindowTitle(uiText(kTextTitle));
 
     m_radius = new QLineEdit(this);
     FieldValidator::setNumber(m_radius, m_params.m_dRadius);
     m_validator.bind(m_radius, kRadiusRange);
     auto* radiusRow = new QHBoxLayout;
-    radiusRow->addWidget(new QLabel(Text(kTextRadius), this));
+    radiusRow->addWidget(new QLabel(uiText(kTextRadius), this));
     radiusRow->addWidget(m_radius, 1);
-    radiusRow->addWidget(new QLabel(Text(kTextUnit), this));
+    radiusRow->addWidget(new QLabel(uiText(kTextUnit), this));
 
-    auto* group = new QGroupBox(Text(kTextGroup), this);
-    m_clockwise = new QRadioButton(Text(kTextClockwise), group);
-    m_anticlockwise = new QRadioButton(Text(kTextAnticlockwise), group);
+    auto* group = new QGroupBox(uiText(kTextGroup), this);
+    m_clockwise = new QRadioButton(uiText(kTextClockwise), group);
+    m_anticlockwise = new QRadioButton(uiText(kTextAnticlockwise), group);
     (m_params.m_bClockWise ? m_clockwise : m_anticlockwise)->setChecked(true);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_clockwise);
     groupLayout->addWidget(m_anticlockwise);
 
-    m_auto = new QCheckBox(Text(kTextAuto), this);
+    m_auto = new QCheckBox(uiText(kTextAuto), this);
     m_auto->setChecked(m_params.m_bAutoCom);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(Text(kTextOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(Text(kTextCancel), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this, EnterKey::PressesOk);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(radiusRow);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/cut_order_canvas.h"
+#include "dialogs/dialog_parts.h"
 #include "plot/plot_state.h"
 
 namespace vantorel {
@@ -21,21 +22,15 @@ constexpr int kTextMoveUp = 4077;
 constexpr int kTextMoveDown = 4078;
 constexpr int kTextReverse = 4118;  // "Change orientation"
 constexpr int kTextCaption = 5201;  // "Cutting path setting"
-constexpr int kTextOk = 4005;
-constexpr int kTextCancel = 4006;
 constexpr int kRoleSample = Qt::UserRole;
 constexpr int kRoleLine = Qt::UserRole + 1;
-
-QString Text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
 
 QToolButton* MakeButton(QStyle::StandardPixmap icon, int tipId, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(icon));
     button->setIconSize({24, 24});
-    button->setToolTip(Text(tipId));
-    button->setAccessibleName(Text(tipId));
+    button->setToolTip(uiText(tipId));
+    button->setAccessibleName(uiText(tipId));
     return button;
 }
 
@@ -43,14 +38,14 @@ QToolButton* MakeButton(QStyle::StandardPixmap icon, int tipId, QWidget* parent)
 
 CSetCutPathDlg::CSetCutPathDlg(PlotState& state, QWidget* parent)
     : QDialog(parent), m_state(state), m_order(CutOrder::BuildSamples(state.g_CurPlot)) {
-    setWindowTitle(Text(kTextCaption));
+    setWindowTitle(uiText(kTextCaption));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowState(windowState() | Qt::WindowMaximized);
 
     m_canvas = new CutOrderCanvas(m_order, CutOrderExtents(state.g_CurPlot), this);
 
     m_list = new QTableWidget(0, 1, this);
-    m_list->setHorizontalHeaderLabels({Text(kTextCuttingOrder)});
+    m_list->setHorizontalHeaderLabels({uiText(kTextCuttingOrder)});
     m_list->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignCenter);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_list->verticalHeader()->hide();
@@ -72,11 +67,7 @@ CSetCutPathDlg::CSetCutPathDlg(PlotState& state, QWidget* parent)
     connect(m_down, &QToolButton::clicked, this, &CSetCutPathDlg::moveDown);
     connect(m_reverse, &QToolButton::clicked, this, &CSetCutPathDlg::reverseLine);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(Text(kTextOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(Text(kTextCancel), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this, EnterKey::PressesOk);
 
     auto* side = new QVBoxLayout;
     side->addWidget(m_list, 1);

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "dialogs/dialog_parts.h"
 #include "settings/parameter_set.h"
-#include "util/string_table.h"
 #include "util/user_prompt.h"
 
 namespace vantorel {
@@ -20,21 +20,15 @@ namespace {
 constexpr int kTextTitle = 4121;      // "Pen NO. setting"
 constexpr int kTextSendByPen = 4172;  // "Send data by pen number"
 constexpr int kTextModifyPen = 4061;  // "Modify the current pen number to"
-constexpr int kTextOk = 4005;
-constexpr int kTextCancel = 4006;
 constexpr int kMsgFileFailed = 4090;  // "File opening failed!"
-
-QString Text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
 
 }  // namespace
 
 CSetPenDlg::CSetPenDlg(int currentPen, ParameterSet& params, std::filesystem::path paraFile,
                        IUserPrompt& prompt, QWidget* parent)
     : QDialog(parent), m_params(params), m_paraFile(std::move(paraFile)), m_prompt(prompt) {
-    setWindowTitle(Text(kTextTitle));
-    m_sendByPen = new QCheckBox(Text(kTextSendByPen), this);
+    setWindowTitle(uiText(kTextTitle));
+    m_sendByPen = new QCheckBox(uiText(kTextSendByPen), this);
     m_sendByPen->setChecked(m_params.g_bSendByPenNo);
     m_pens = new QComboBox(this);
     for (int pen = 1; pen <= 9; ++pen) {
@@ -43,12 +37,8 @@ CSetPenDlg::CSetPenDlg(int currentPen, ParameterSet& params, std::filesystem::pa
     m_pens->setCurrentIndex(std::clamp(currentPen, 1, 9) - 1);
 
     auto* form = new QFormLayout;
-    form->addRow(new QLabel(Text(kTextModifyPen), this), m_pens);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(Text(kTextOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(Text(kTextCancel), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(new QLabel(uiText(kTextModifyPen), this), m_pens);
+    auto* buttons = makeOkCancel(this, EnterKey::PressesOk);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_sendByPen);
