@@ -5,7 +5,7 @@ namespace vantorel {
 std::string FormatInkPane(const std::string& inkText, const InkPaneState& state,
                           std::span<const int> percentByHead) {
     std::string text = inkText;
-    if (!state.linkUp) {
+    if (!state.linkUp || state.headCount <= 0) {  // no head in use: nothing to show
         return text + ";";
     }
     text += "(" + std::to_string(state.firstHead + 1) + "-" +

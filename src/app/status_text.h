@@ -15,7 +15,8 @@ struct InkPaneState {
 
 /// The ink pane: `inkText` (string 4149); while the link is up "(F+1-F+N):" and,
 /// for each head F..F+N-1, its percentage followed by "%  "; while it is down ";".
-/// Heads without an entry in `percentByHead` are left out.
+/// Heads without an entry in `percentByHead` are left out; with no head in use
+/// (a parameter block refused for its heads) ";" as while the link is down.
 std::string FormatInkPane(const std::string& inkText, const InkPaneState& state,
                           std::span<const int> percentByHead);
 

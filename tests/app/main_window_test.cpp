@@ -113,6 +113,8 @@ private slots:
         QTest::newRow("heads 2 and 3") << true << 1 << 2 << QStringLiteral("Ink(2-3):20%  30%  ");
         QTest::newRow("all four heads") << true << 0 << 4 << QStringLiteral("Ink(1-4):10%  20%  30%  40%  ");
         QTest::newRow("head past the last box") << true << 3 << 2 << QStringLiteral("Ink(4-5):40%  ");
+        // A parameter block refused for its head numbers leaves no head in use: "(5-4):" meant nothing.
+        QTest::newRow("no head in use") << true << 4 << 0 << QStringLiteral("Ink;");
     }
 
     void inkPaneText() {

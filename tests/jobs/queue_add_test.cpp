@@ -98,6 +98,25 @@ TEST_F(QueueTest, SheetModeKeepsTheEditorSelectionOnWhatStays) {
     EXPECT_EQ(editor.g_pSelIndex[0], 1);  // the outside element, now second
 }
 
+TEST_F(QueueTest, ACircleAloneOnAnUnsetSheetQueuesNothing) {
+    // The paper size left at 0 x 0 makes the sheet a point at the origin; a circle keeps
+    // its centre and radius, not points, so its box is empty and sat "inside" that point.
+    // It was queued as an entry of nothing (0 x 0 mm) and left the editor's plot.
+    params.g_nMachineType = 5;
+    CMNPolyline circle = PathOf(1, {});
+    circle.m_nType = kElementCircle;
+    circle.m_Arc.m_ptCenter = {6800, 16000};
+    circle.m_Arc.m_nRadius = 120;
+    editor.g_CurPlot.m_List = {PathOf(0, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}), circle,
+                               PathOf(3, {{800, 800}, {12800, 20400}})};
+    const AddOutcome outcome = queue().OnAddToQueue(kShirt);
+    EXPECT_EQ(outcome.queued, 0);
+    EXPECT_FALSE(outcome.plotChanged);
+    EXPECT_EQ(queue().size(), 0);
+    EXPECT_EQ(editor.g_CurPlot.m_List.size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(paths.g_strPlotFolder / "shirt.plt"));
+}
+
 TEST_F(QueueTest, OtherMachinesQueueTheWholePlotWithItsCopy) {
     params.g_nMachineType = 0;
     editor.g_CurPlot.m_List = {Sheet(), PathOf(2, {{5000, 5000}, {6000, 6000}})};

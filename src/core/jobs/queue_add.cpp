@@ -80,7 +80,12 @@ std::optional<CPlotData> TakePiecesOnSheet(PlotState& editor) {
             stay.push_back(list[i]);
         }
     }
-    if (pieces.m_List.empty()) {
+    // A circle keeps its centre and radius, not points: its box is empty and lies inside
+    // any sheet that holds the origin. Circles alone are no pieces (with the paper size
+    // unset the sheet is that point, and only the circles would be queued, as nothing).
+    if (std::none_of(pieces.m_List.begin(), pieces.m_List.end(), [](const CMNPolyline& e) {
+            return e.m_nType == kElementImage || !e.m_ptList.empty();
+        })) {
         return std::nullopt;
     }
     // The selection list names positions of the editor's plot: keep the entries of the

@@ -18,7 +18,9 @@ bool IsSheetMachineType(int machineType);
 /// `PolylineBoundingRect` lies inside the sheet's (edges may touch) out of the
 /// editor's plot into a new plot, in list order, and rebuilds the editor's selection
 /// list from the selected flags of what stays. Nothing, with the editor's plot
-/// unchanged, when no element lies on the sheet. The sheet stays in the editor.
+/// unchanged, when no element lies on the sheet or only circles do (their box is
+/// empty, so they count as inside any sheet that holds the origin). The sheet stays
+/// in the editor.
 std::optional<CPlotData> TakePiecesOnSheet(PlotState& editor);
 
 /// True when exactly one element of the editor's plot is selected and it is not a
