@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "path_of.h"
 #include "plot/plot_data.h"
+#include "support/plot_path.h"
 #include "util/user_prompt.h"
 
 namespace vantorel::test {

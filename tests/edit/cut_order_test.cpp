@@ -12,11 +12,11 @@
 namespace vantorel {
 namespace {
 
-using test::Path;
+using test::PathOf;
 using test::StateWith;
 
 CMNPolyline Line(int pen, int32_t x) {
-    return Path(pen, {{x, 0}, {x, 1000}});
+    return PathOf(pen, {{x, 0}, {x, 1000}});
 }
 
 struct SampleCase {
@@ -155,7 +155,7 @@ TEST(CutOrder, LeadingFrameIsNeverWrittenOver) {
 
 TEST(CutOrder, ReversingTwiceRestoresPointsAndSide) {
     for (int side : {0, 1, 2}) {
-        PlotState state = StateWith({Path(4, {{0, 0}, {10, 0}, {10, 10}})});
+        PlotState state = StateWith({PathOf(4, {{0, 0}, {10, 0}, {10, 10}})});
         state.g_CurPlot.m_List[0].m_nCompSide = side;
         CutOrder order = CutOrder::BuildSamples(state.g_CurPlot);
         order.highlight(0);
@@ -182,7 +182,7 @@ TEST(CutOrder, HighlightMovesTheSelectedFlag) {
 
 TEST(CutOrderExtents, LeavesOutALeadingPaperFrame) {
     CPlotData plot;
-    plot.m_List = {MakePaperFrame(1000, 1000), Path(4, {{400, 800}, {1200, 2000}})};
+    plot.m_List = {MakePaperFrame(1000, 1000), PathOf(4, {{400, 800}, {1200, 2000}})};
     EXPECT_EQ(CutOrderExtents(plot), (CRect{400, 800, 1201, 2001}));
     plot.m_List[0].m_nPenNo = 2;
     EXPECT_EQ(CutOrderExtents(plot), GetPlotRect(plot));

@@ -10,11 +10,11 @@
 namespace vantorel {
 namespace {
 
-using test::Path;
+using test::PathOf;
 
 PlotState TwoPieces() {
     PlotState s;
-    s.g_CurPlot.m_List = {Path(3, {{100, 100}, {500, 100}}), Path(3, {{1000, 1000}, {1000, 2000}})};
+    s.g_CurPlot.m_List = {PathOf(3, {{100, 100}, {500, 100}}), PathOf(3, {{1000, 1000}, {1000, 2000}})};
     s.resetSelectionAfterLoad();
     return s;
 }
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Drag, Pen0ElementsStayWhenThePlotMoves) {
     PlotState s = TwoPieces();
-    s.g_CurPlot.m_List.insert(s.g_CurPlot.m_List.begin(), Path(0, {{0, 0}, {9000, 0}}));
+    s.g_CurPlot.m_List.insert(s.g_CurPlot.m_List.begin(), PathOf(0, {{0, 0}, {9000, 0}}));
     s.resetSelectionAfterLoad();
     EXPECT_TRUE(DragStep(s, 200, 300));
     EXPECT_EQ(s.g_CurPlot.m_List[0].m_ptList[1], (CPoint{9000, 0}));

@@ -5,16 +5,10 @@
 #include <vector>
 
 #include "plot/plot_state.h"
+#include "support/plot_path.h"
 #include "util/user_prompt.h"
 
 namespace vantorel::test {
-
-inline CMNPolyline Path(int pen, PointList points) {
-    CMNPolyline e;
-    e.m_nPenNo = pen;
-    e.m_ptList = std::move(points);
-    return e;
-}
 
 /// A plot state holding `elements`, with `selected` selected in that order.
 inline PlotState StateWith(std::vector<CMNPolyline> elements, const std::vector<int>& selected = {}) {

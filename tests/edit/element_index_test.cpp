@@ -11,7 +11,7 @@
 namespace vantorel {
 namespace {
 
-using test::Path;
+using test::PathOf;
 
 bool Meets(const CRect& a, const CRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -28,7 +28,7 @@ std::vector<int> BruteForce(const CPlotData& plot, const CRect& region, int64_t 
 }
 
 TEST(ElementExtent, CoversPointsPicturesCirclesAndTheOffset) {
-    EXPECT_EQ(ElementExtent(Path(3, {{10, 20}, {110, 220}}), 0), (CRect{10, 20, 111, 221}));
+    EXPECT_EQ(ElementExtent(PathOf(3, {{10, 20}, {110, 220}}), 0), (CRect{10, 20, 111, 221}));
     CMNPolyline circle;
     circle.m_nType = kElementCircle;
     circle.m_Arc.m_ptCenter = {1000, 1000};
@@ -41,7 +41,7 @@ TEST(ElementExtent, CoversPointsPicturesCirclesAndTheOffset) {
     image.m_Image.m_pt[6] = {300, 500};
     image.m_Image.m_pt[7] = {300, 100};
     EXPECT_EQ(ElementExtent(image, 0), (CRect{0, 100, 301, 501}));
-    CMNPolyline offset = Path(2, {{1000, 1000}, {2000, 1000}});
+    CMNPolyline offset = PathOf(2, {{1000, 1000}, {2000, 1000}});
     offset.m_nCompSide = 1;
     EXPECT_EQ(ElementExtent(offset, 40), (CRect{920, 920, 2081, 1081}));
     EXPECT_EQ(ElementExtent(CMNPolyline{}, 0), (CRect{}));
@@ -54,13 +54,13 @@ TEST(ElementIndex, QueriesAgreeWithCheckingEveryElement) {
     std::uniform_int_distribution<int> size(1, 3000);
     CPlotData plot;
     plot.m_List.push_back(
-        Path(0, {{0, 0}, {800000, 0}, {800000, 72000}, {0, 72000}, {0, 0}}));  // the paper frame
+        PathOf(0, {{0, 0}, {800000, 0}, {800000, 72000}, {0, 72000}, {0, 0}}));  // the paper frame
     for (int i = 0; i < 3000; ++i) {
         const int px = x(random);
         const int py = y(random);
-        plot.m_List.push_back(Path(3, {{px, py}, {px + size(random), py + size(random)}}));
+        plot.m_List.push_back(PathOf(3, {{px, py}, {px + size(random), py + size(random)}}));
     }
-    plot.m_List.push_back(Path(1, {{-5000, -5000}, {-4000, -4000}}));  // outside everything else
+    plot.m_List.push_back(PathOf(1, {{-5000, -5000}, {-4000, -4000}}));  // outside everything else
     ElementIndex index;
     index.build(plot, 0);
     ASSERT_EQ(index.elementCount(), plot.m_List.size());

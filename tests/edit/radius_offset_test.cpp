@@ -14,7 +14,7 @@
 namespace vantorel {
 namespace {
 
-using test::Path;
+using test::PathOf;
 using test::StateWith;
 
 struct RadiusCase {
@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MarkSelectedCompensation, MarksSelectedKnifeElementsOnly) {
     PlotState state =
-        StateWith({Path(4, {{0, 0}, {9, 9}}), Path(1, {{0, 0}, {9, 9}}), Path(0, {{0, 0}, {9, 9}}),
-                   Path(3, {{0, 0}, {9, 9}}), Path(5, {{0, 0}, {9, 9}})},
+        StateWith({PathOf(4, {{0, 0}, {9, 9}}), PathOf(1, {{0, 0}, {9, 9}}), PathOf(0, {{0, 0}, {9, 9}}),
+                   PathOf(3, {{0, 0}, {9, 9}}), PathOf(5, {{0, 0}, {9, 9}})},
                   {0, 1, 2, 4});
     EXPECT_EQ(MarkSelectedCompensation(state, SideForClockWise(false)), 2);
     std::vector<int> sides;
@@ -91,9 +91,9 @@ class AutoCompensateTest : public testing::TestWithParam<AutoCase> {};
 TEST_P(AutoCompensateTest, OuterOutwardInnerAndOpenInward) {
     constexpr int kDistance = 2 * kMM;
     CPlotData plot;
-    plot.m_List = {MakePaperFrame(400, 400), Path(4, Square(50, 50, 100, GetParam().outerCounterClockwise)),
-                   Path(4, Square(95, 95, 10, GetParam().innerCounterClockwise)),
-                   Path(3, {{0, 0}, {4000, 0}}), Path(1, Square(10, 10, 30, true))};
+    plot.m_List = {MakePaperFrame(400, 400), PathOf(4, Square(50, 50, 100, GetParam().outerCounterClockwise)),
+                   PathOf(4, Square(95, 95, 10, GetParam().innerCounterClockwise)),
+                   PathOf(3, {{0, 0}, {4000, 0}}), PathOf(1, Square(10, 10, 30, true))};
     const std::vector<int> outer = AutoCompensate(plot, kDistance);
     EXPECT_EQ(outer, (std::vector<int>{1, 4}))
         << "the drawing line square is a contour too, but gets no side";
@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Directions, AutoCompensateTest,
 
 TEST(AutoCompensate, JoinsTwoHalvesOfAContourFirst) {
     CPlotData plot;
-    plot.m_List = {Path(4, {{0, 0}, {0, 4000}, {4000, 4000}}), Path(4, {{0, 0}, {4000, 0}, {4000, 4000}})};
+    plot.m_List = {PathOf(4, {{0, 0}, {0, 4000}, {4000, 4000}}),
+                   PathOf(4, {{0, 0}, {4000, 0}, {4000, 4000}})};
     EXPECT_EQ(AutoCompensate(plot, 80), std::vector<int>{0});
     ASSERT_EQ(plot.m_List.size(), 1u);
     EXPECT_TRUE(OffsetEnlarges(plot.m_List[0], 80));

@@ -14,7 +14,7 @@ namespace vantorel {
 namespace {
 
 using test::FlaggedElements;
-using test::Path;
+using test::PathOf;
 using test::Pens;
 using test::RecordingPrompt;
 using test::Selection;
@@ -28,9 +28,9 @@ void ExpectConsistent(const PlotState& state) {
     EXPECT_GE(state.g_pSelIndex.size(), state.g_CurPlot.m_List.size());
 }
 
-const CMNPolyline kA = Path(2, {{0, 0}, {100, 0}});
-const CMNPolyline kB = Path(3, {{100, 0}, {100, 100}});
-const CMNPolyline kC = Path(4, {{500, 500}, {600, 500}});
+const CMNPolyline kA = PathOf(2, {{0, 0}, {100, 0}});
+const CMNPolyline kB = PathOf(3, {{100, 0}, {100, 100}});
+const CMNPolyline kC = PathOf(4, {{500, 500}, {600, 500}});
 
 TEST(MergeSelected, SelectedBThenAAppendsAToBAndKeepsBsPen) {
     PlotState state = StateWith({kA, kB, kC}, {1, 0});
@@ -101,7 +101,7 @@ void PrintTo(const SplitCase& c, std::ostream* os) {
 class SplitTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTest, CutsAtTheNearestVertexIntoASelectedHeadAndATail) {
-    PlotState state = StateWith({kC, Path(5, GetParam().points), kA}, {1});
+    PlotState state = StateWith({kC, PathOf(5, GetParam().points), kA}, {1});
     RecordingPrompt prompt;
     ASSERT_TRUE(SplitSelectedAt(state, GetParam().press, prompt));
     ASSERT_EQ(state.g_CurPlot.m_List.size(), 4u);
@@ -159,7 +159,7 @@ TEST(SplitSelectedAt, ACircleIsLeftWhole) {
 }
 
 TEST(UndoEdit, CancelAfterSplitRestoresAndCancelAfterCancelGoesFurtherBack) {
-    PlotState state = StateWith({kA, Path(5, kOpen)}, {1});
+    PlotState state = StateWith({kA, PathOf(5, kOpen)}, {1});
     RecordingPrompt prompt;
     SetPenOfSelected(state, 7);  // snapshot 1: pen 5 → 7, selection cleared
     state.g_CurPlot.m_List[1].m_bSelected = 1;
@@ -185,7 +185,7 @@ TEST(UndoEdit, CancelAfterSplitRestoresAndCancelAfterCancelGoesFurtherBack) {
 }
 
 TEST(UndoEdit, AFullRingGoesOnBackwardsAroundIt) {
-    PlotState state = StateWith({Path(2, {{0, 0}, {1, 0}})});
+    PlotState state = StateWith({PathOf(2, {{0, 0}, {1, 0}})});
     for (int n = 0; n < 12; ++n) {
         state.g_CurPlot.m_List[0].m_nSerialNo = n;
         SaveUndoSnapshot(state);  // slot n mod 10 holds serial n
@@ -249,7 +249,7 @@ TEST(DeleteSelected, WithNothingSelectedOnlyTakesASnapshot) {
 }
 
 TEST(SetPenOfSelected, SetsAllThreeAndLeavesNothingSelected) {
-    PlotState state = StateWith({kA, Path(1, {{0, 0}, {9, 9}}), kB, kC}, {0, 3, 2});
+    PlotState state = StateWith({kA, PathOf(1, {{0, 0}, {9, 9}}), kB, kC}, {0, 3, 2});
     EXPECT_EQ(PenOfLastSelected(state), 3) << "the dialog opens with the pen of the last selected";
     SetPenOfSelected(state, 9);
     EXPECT_EQ(Pens(state.g_CurPlot), (std::vector<int>{9, 1, 9, 9}));

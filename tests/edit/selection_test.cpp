@@ -9,14 +9,14 @@
 namespace vantorel {
 namespace {
 
-using test::Path;
+using test::PathOf;
 
 /// A frame of pen 0 along the x axis, then two pen-3 lines 100 units apart and a
 /// pen-1 line far away.
 PlotState ThreeLines() {
     PlotState s;
-    s.g_CurPlot.m_List = {Path(0, {{0, 0}, {10000, 0}}), Path(3, {{0, 1000}, {4000, 1000}}),
-                          Path(3, {{0, 1100}, {4000, 1100}}), Path(1, {{0, 8000}, {4000, 8000}})};
+    s.g_CurPlot.m_List = {PathOf(0, {{0, 0}, {10000, 0}}), PathOf(3, {{0, 1000}, {4000, 1000}}),
+                          PathOf(3, {{0, 1100}, {4000, 1100}}), PathOf(1, {{0, 8000}, {4000, 8000}})};
     s.resetSelectionAfterLoad();
     return s;
 }
@@ -115,7 +115,7 @@ TEST(SyncSelection, FollowsTheFlagsAndGrowsWithThePlot) {
     s.g_CurPlot.m_List[3].m_bSelected = 0;
     s.g_CurPlot.m_List[2].m_bSelected = 1;
     for (int i = 0; i < 2; ++i) {
-        CMNPolyline e = Path(3, {{0, 0}, {1, 1}});
+        CMNPolyline e = PathOf(3, {{0, 0}, {1, 1}});
         e.m_bSelected = 1;
         s.g_CurPlot.m_List.push_back(e);
     }
@@ -137,7 +137,7 @@ TEST(NumberElements, CountsPen1AndTheOthersIndependently) {
     CPlotData plot;
     const int pens[] = {1, 3, 1, 0, 5, 1};
     for (int pen : pens) {
-        plot.m_List.push_back(Path(pen, {{0, 0}, {1, 1}}));
+        plot.m_List.push_back(PathOf(pen, {{0, 0}, {1, 1}}));
     }
     NumberElements(plot);
     std::vector<int> numbers;

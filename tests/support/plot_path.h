@@ -1,6 +1,6 @@
 #pragma once
-// A plot element for the window tests and screenshots: one pen's polyline through the
-// given points.
+// A plot element for the editor and window tests: one pen's polyline through the given
+// points.
 
 #include <utility>
 
