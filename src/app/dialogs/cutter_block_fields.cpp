@@ -39,12 +39,6 @@ constexpr int kTextLengthX = 4113;
 constexpr int kTextLengthY = 4114;
 constexpr int kTextMillimetre = 5603;
 
-QPushButton* makeButton(int textId, QWidget* parent) {
-    auto* button = new QPushButton(uiText(textId), parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 CutterBlockFields::CutterBlockFields(DeviceDialogContext& context, QWidget* parent)
@@ -82,12 +76,8 @@ CutterBlockFields::CutterBlockFields(DeviceDialogContext& context, QWidget* pare
     auto* bidirGrid = new QGridLayout(m_bidirGroup);
     m_bidir = makeNumberField(m_bidirGroup);
     m_printWidth = makeNumberField(m_bidirGroup);
-    bidirGrid->addWidget(new QLabel(uiText(kTextBidirError), m_bidirGroup), 0, 0);
-    bidirGrid->addWidget(m_bidir, 0, 1);
-    bidirGrid->addWidget(new QLabel(uiText(kTextMillimetre), m_bidirGroup), 0, 2);
-    bidirGrid->addWidget(new QLabel(uiText(kTextPrintWidth), m_bidirGroup), 1, 0);
-    bidirGrid->addWidget(m_printWidth, 1, 1);
-    bidirGrid->addWidget(new QLabel(uiText(kTextMillimetre), m_bidirGroup), 1, 2);
+    addFieldRow(bidirGrid, 0, uiText(kTextBidirError), m_bidir, kTextMillimetre);
+    addFieldRow(bidirGrid, 1, uiText(kTextPrintWidth), m_printWidth, kTextMillimetre);
     m_bidirTest = makeButton(kTextChart, m_bidirGroup);
     bidirGrid->addWidget(m_bidirTest, 2, 0, 1, 3);
 
@@ -99,21 +89,15 @@ CutterBlockFields::CutterBlockFields(DeviceDialogContext& context, QWidget* pare
     spraysGrid->addWidget(m_shiftLabel, 0, 0);
     spraysGrid->addWidget(m_shift, 0, 1);
     spraysGrid->addWidget(m_shiftUnit, 0, 2);
-    spraysGrid->addWidget(new QLabel(uiText(kTextOverlap), m_spraysGroup), 1, 0);
-    spraysGrid->addWidget(m_overlap, 1, 1);
-    spraysGrid->addWidget(new QLabel(uiText(kTextPixel), m_spraysGroup), 1, 2);
+    addFieldRow(spraysGrid, 1, uiText(kTextOverlap), m_overlap, kTextPixel);
     m_headTest = makeButton(kTextChart, m_spraysGroup);
     spraysGrid->addWidget(m_headTest, 2, 0, 1, 3);
 
     auto* plotterGrid = new QGridLayout(m_plotterGroup);
     m_lengthX = makeNumberField(m_plotterGroup);
     m_lengthY = makeNumberField(m_plotterGroup);
-    plotterGrid->addWidget(new QLabel(axisLabel(kTextLengthX, QLatin1Char('X')), m_plotterGroup), 0, 0);
-    plotterGrid->addWidget(m_lengthX, 0, 1);
-    plotterGrid->addWidget(new QLabel(uiText(kTextMillimetre), m_plotterGroup), 0, 2);
-    plotterGrid->addWidget(new QLabel(axisLabel(kTextLengthY, QLatin1Char('Y')), m_plotterGroup), 1, 0);
-    plotterGrid->addWidget(m_lengthY, 1, 1);
-    plotterGrid->addWidget(new QLabel(uiText(kTextMillimetre), m_plotterGroup), 1, 2);
+    addFieldRow(plotterGrid, 0, axisLabel(kTextLengthX, QLatin1Char('X')), m_lengthX, kTextMillimetre);
+    addFieldRow(plotterGrid, 1, axisLabel(kTextLengthY, QLatin1Char('Y')), m_lengthY, kTextMillimetre);
 }
 
 void CutterBlockFields::layOut(QDialog* dialog, std::initializer_list<QWidget*> leftTop,

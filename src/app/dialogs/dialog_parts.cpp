@@ -87,6 +87,19 @@ QLineEdit* makeNumberField(QWidget* parent) {
     return edit;
 }
 
+void addFieldRow(QGridLayout* grid, int row, const QString& label, QLineEdit* edit, int unitId) {
+    QWidget* parent = grid->parentWidget();
+    grid->addWidget(new QLabel(label, parent), row, 0);
+    grid->addWidget(edit, row, 1);
+    grid->addWidget(new QLabel(uiText(unitId), parent), row, 2);
+}
+
+QPushButton* makeButton(int textId, QWidget* parent) {
+    auto* button = new QPushButton(uiText(textId), parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
 InkBoxes::InkBoxes(int boxes, ParameterSet& params, InkCounters* ink, std::filesystem::path paraFile,
                    IUserPrompt& prompt, bool saveAtOnce, QWidget* parent)
     : QObject(parent),

@@ -69,6 +69,13 @@ QDialogButtonBox* makeOkCancel(QDialog* dialog, EnterKey enter = EnterKey::Press
 /// A decimal or integer field wide enough for its longest value.
 QLineEdit* makeNumberField(QWidget* parent);
 
+/// The label, `edit` and the unit's text (`unitId`) in row `row` of `grid`, the labels
+/// as children of the grid's widget.
+void addFieldRow(QGridLayout* grid, int row, const QString& label, QLineEdit* edit, int unitId);
+
+/// A push button with the text of `textId` that Enter in the dialog does not press.
+QPushButton* makeButton(int textId, QWidget* parent);
+
 /// The ink boxes of a device dialog: per box the remaining ink in percent
 /// (read-only), "%" and a Replace button that refills the box (the dialog puts the
 /// head's check before them). The

@@ -33,14 +33,6 @@ constexpr int kTextWhole = 4170;
 constexpr int kTextSegmentType = 4171;
 constexpr int kTextMillimetre = 5603;
 
-/// A label, the field and "mm" in one row of `grid`.
-void addFieldRow(QGridLayout* grid, int row, int textId, QLineEdit* edit) {
-    QWidget* parent = grid->parentWidget();
-    grid->addWidget(new QLabel(uiText(textId), parent), row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(new QLabel(uiText(kTextMillimetre), parent), row, 2);
-}
-
 }  // namespace
 
 CSetPaper::CSetPaper(ParameterSet& params, std::filesystem::path paraFile, CPlotData& plot,
@@ -57,15 +49,15 @@ CSetPaper::CSetPaper(ParameterSet& params, std::filesystem::path paraFile, CPlot
     auto* paperGrid = new QGridLayout(paper);
     m_width = makeNumberField(paper);
     m_length = makeNumberField(paper);
-    addFieldRow(paperGrid, 0, kTextWidth, m_width);
-    addFieldRow(paperGrid, 1, kTextLength, m_length);
+    addFieldRow(paperGrid, 0, uiText(kTextWidth), m_width, kTextMillimetre);
+    addFieldRow(paperGrid, 1, uiText(kTextLength), m_length, kTextMillimetre);
 
     auto* offsets = new QGroupBox(uiText(kTextOffsetGroup), this);
     auto* offsetGrid = new QGridLayout(offsets);
     m_offsetX = makeNumberField(offsets);
     m_offsetY = makeNumberField(offsets);
-    addFieldRow(offsetGrid, 0, kTextOffsetX, m_offsetX);
-    addFieldRow(offsetGrid, 1, kTextOffsetY, m_offsetY);
+    addFieldRow(offsetGrid, 0, uiText(kTextOffsetX), m_offsetX, kTextMillimetre);
+    addFieldRow(offsetGrid, 1, uiText(kTextOffsetY), m_offsetY, kTextMillimetre);
 
     auto* page = new QGroupBox(uiText(kTextPageGroup), this);
     auto* pageGrid = new QGridLayout(page);
@@ -78,7 +70,7 @@ CSetPaper::CSetPaper(ParameterSet& params, std::filesystem::path paraFile, CPlot
     pageGrid->addWidget(m_segment, 0, 0, 1, 3);
     pageGrid->addWidget(new QLabel(uiText(kTextSegmentType), page), 1, 0);
     pageGrid->addWidget(m_segmentType, 1, 1, 1, 2);
-    addFieldRow(pageGrid, 2, kTextPageLength, m_pageLength);
+    addFieldRow(pageGrid, 2, uiText(kTextPageLength), m_pageLength, kTextMillimetre);
     pageGrid->addWidget(m_autoSendPaper, 3, 0, 1, 3);
 
     auto* layout = new QVBoxLayout(this);

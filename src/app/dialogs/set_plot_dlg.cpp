@@ -43,20 +43,6 @@ constexpr int kTextFirstOverlap = 4125;  // "Overlap Error 1/2:" .. 4127
 constexpr int kTextHeadTest = 4128;
 constexpr int kTextMillimetre = 5603;
 
-/// Label, field and unit in one row of `grid`.
-void addFieldRow(QGridLayout* grid, int row, const QString& label, QLineEdit* edit, int unitId) {
-    QWidget* parent = grid->parentWidget();
-    grid->addWidget(new QLabel(label, parent), row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(new QLabel(uiText(unitId), parent), row, 2);
-}
-
-QPushButton* makeButton(int textId, QWidget* parent) {
-    auto* button = new QPushButton(uiText(textId), parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 CSetPlotDlg::CSetPlotDlg(const InkjetParaBlock& block, DeviceDialogContext context, QWidget* parent)

@@ -30,13 +30,6 @@ constexpr int kShoeCutter = 8;
 // both languages.
 constexpr const char* kLineTypes[] = {"_______", "_ _ _ _ ", ".......", "_._._._", "_.._.._"};
 
-void addFieldRow(QGridLayout* grid, int row, int textId, QLineEdit* edit, int unitId) {
-    QWidget* parent = grid->parentWidget();
-    grid->addWidget(new QLabel(uiText(textId), parent), row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(new QLabel(uiText(unitId), parent), row, 2);
-}
-
 }  // namespace
 
 CSetPrintDlg::CSetPrintDlg(ParameterSet& params, std::filesystem::path paraFile, IUserPrompt& prompt,
@@ -51,7 +44,7 @@ CSetPrintDlg::CSetPrintDlg(ParameterSet& params, std::filesystem::path paraFile,
     auto* widthGroup = new QGroupBox(uiText(kTextLineWidthGroup), this);
     auto* widthGrid = new QGridLayout(widthGroup);
     m_lineWidth = makeNumberField(widthGroup);
-    addFieldRow(widthGrid, 0, kTextWidth, m_lineWidth, kTextPixel);
+    addFieldRow(widthGrid, 0, uiText(kTextWidth), m_lineWidth, kTextPixel);
 
     auto* typeGroup = new QGroupBox(uiText(kTextLineTypeGroup), this);
     auto* typeLayout = new QVBoxLayout(typeGroup);
@@ -66,9 +59,9 @@ CSetPrintDlg::CSetPrintDlg(ParameterSet& params, std::filesystem::path paraFile,
     m_gapRight = makeNumberField(m_spaceGroup);
     m_gapDown = makeNumberField(m_spaceGroup);
     m_mark = makeNumberField(m_spaceGroup);
-    addFieldRow(spaceGrid, 0, kTextRightSpace, m_gapRight, kTextMillimetre);
-    addFieldRow(spaceGrid, 1, kTextMarkSpace, m_gapDown, kTextMillimetre);
-    addFieldRow(spaceGrid, 2, kTextPlotSpace, m_mark, kTextMillimetre);
+    addFieldRow(spaceGrid, 0, uiText(kTextRightSpace), m_gapRight, kTextMillimetre);
+    addFieldRow(spaceGrid, 1, uiText(kTextMarkSpace), m_gapDown, kTextMillimetre);
+    addFieldRow(spaceGrid, 2, uiText(kTextPlotSpace), m_mark, kTextMillimetre);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(widthGroup);
