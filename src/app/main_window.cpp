@@ -29,6 +29,7 @@
 #include "link/queued_prompt.h"
 #include "plot/stroke_font.h"
 #include "settings/startup.h"
+#include "ui_text.h"
 #include "util/string_table.h"
 #include "view/plot_view.h"
 #include "view/ruler_bar.h"
@@ -50,10 +51,6 @@ constexpr int kTextLoading = 5102;
 constexpr int kTextStillLoading = 5103;
 constexpr int kTextSettingNotWritten = 5104;
 constexpr int kTextMm = 5105;
-
-QString text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
 
 bool StartDetached(const RestartRequest& request) {
     QProcess process;
@@ -111,9 +108,9 @@ MainWindow::~MainWindow() {
 void MainWindow::createBars() {
     m_commands = new CommandSet(
         this, [this] { return commandContext(); }, [this](int id) { ApplyModeCommand(m_flags, id); });
-    m_mainToolBar = new QToolBar(text(kTextMainToolBar), this);
+    m_mainToolBar = new QToolBar(uiText(kTextMainToolBar), this);
     m_mainToolBar->setObjectName(QStringLiteral("MainToolBar"));
-    m_editToolBar = new QToolBar(text(kTextEditToolBar), this);
+    m_editToolBar = new QToolBar(uiText(kTextEditToolBar), this);
     m_editToolBar->setObjectName(QStringLiteral("EditToolBar"));
     m_commands->build(menuBar(), m_mainToolBar, m_editToolBar);
     addToolBar(Qt::TopToolBarArea, m_mainToolBar);
@@ -121,10 +118,10 @@ void MainWindow::createBars() {
 }
 
 void MainWindow::createStatusBar() {
-    m_textPane = new QLabel(text(kTextReady), this);
+    m_textPane = new QLabel(uiText(kTextReady), this);
     m_textPane->setMinimumWidth(1);
-    m_progressPane = new QLabel(text(kTextPrintProgress), this);
-    m_inkPaneLabel = new QLabel(text(kTextInk), this);
+    m_progressPane = new QLabel(uiText(kTextPrintProgress), this);
+    m_inkPaneLabel = new QLabel(uiText(kTextInk), this);
     m_loadProgress = new QProgressBar(this);
     m_loadProgress->setRange(0, 0);  // a load reports no fraction: a busy bar
     m_loadProgress->setMaximumWidth(120);
@@ -141,7 +138,7 @@ void MainWindow::createPanes() {
     // The file panel reads the ink counters when it is created.
     LoadInkBoxes(m_paths.g_strParaFile, m_params);
     addToolBar(Qt::LeftToolBarArea, m_editToolBar);
-    m_rightDock = new QDockWidget(text(kTextFilePanel), this);
+    m_rightDock = new QDockWidget(uiText(kTextFilePanel), this);
     m_rightDock->setObjectName(QStringLiteral("RightPane"));
     auto* placeholder = new QWidget(m_rightDock);
     placeholder->setMinimumSize(kRightPaneWidth, kRightPaneHeight);
@@ -177,7 +174,7 @@ void MainWindow::createViewArea() {
     connect(m_commands, &CommandSet::commandRan, m_view, &PlotView::commandRan);
     connect(m_loader, &LoadRunner::started, this, [this](const QString& label) {
         m_loadProgress->show();
-        m_textPane->setText(text(kTextLoading).arg(label));
+        m_textPane->setText(uiText(kTextLoading).arg(label));
         refreshCommands();
     });
     connect(m_loader, &LoadRunner::finished, this, [this] {
@@ -229,10 +226,10 @@ void MainWindow::refreshStatus() {
         return;  // pane 0 shows the load
     }
     if (!m_flags.m_bHaveFile) {
-        m_textPane->setText(text(kTextReady));
+        m_textPane->setText(uiText(kTextReady));
         return;
     }
-    const QString mm = text(kTextMm);
+    const QString mm = uiText(kTextMm);
     const CRect r = m_view->plotRect();
     QString pane = QDir::toNativeSeparators(QString::fromStdString(m_currentFile.parent_path().string())) +
                    QDir::separator() + QString::fromStdString(m_currentFile.filename().string());

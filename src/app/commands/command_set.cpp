@@ -9,14 +9,11 @@
 #include "commands/command_table.h"
 #include "commands/drawn_icons.h"
 #include "edit/edit_flags.h"
+#include "ui_text.h"
 #include "util/string_table.h"
 
 namespace vantorel {
 namespace {
-
-QString Text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
 
 QIcon IconFor(const char* icon) {
     if (icon == nullptr) {
@@ -41,7 +38,7 @@ QString PlainText(QString text) {
 CommandSet::CommandSet(QWidget* owner, ContextProvider context, ModeRule modeRule)
     : QObject(owner), m_context(std::move(context)), m_modeRule(std::move(modeRule)) {
     for (const CommandRow& row : CommandTable()) {
-        auto* action = new QAction(Text(row.stringId), owner);
+        auto* action = new QAction(uiText(row.stringId), owner);
         action->setToolTip(PlainText(action->text()));
         action->setIcon(IconFor(row.icon));
         action->setIconVisibleInMenu(false);
@@ -62,8 +59,8 @@ CommandSet::CommandSet(QWidget* owner, ContextProvider context, ModeRule modeRul
 void CommandSet::build(QMenuBar* menuBar, QToolBar* mainToolBar, QToolBar* editToolBar) {
     std::map<MenuId, QMenu*> menus;
     for (const MenuRow& row : MenuTable()) {
-        QMenu* menu = row.parent == MenuId::None ? menuBar->addMenu(Text(row.stringId))
-                                                 : menus.at(row.parent)->addMenu(Text(row.stringId));
+        QMenu* menu = row.parent == MenuId::None ? menuBar->addMenu(uiText(row.stringId))
+                                                 : menus.at(row.parent)->addMenu(uiText(row.stringId));
         menus.emplace(row.id, menu);
     }
     for (const CommandRow& row : CommandTable()) {

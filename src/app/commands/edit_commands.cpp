@@ -16,6 +16,7 @@
 #include "edit/selection.h"
 #include "main_window.h"
 #include "plot/contour_recognition.h"
+#include "ui_text.h"
 #include "util/string_table.h"
 #include "view/edit_tools.h"
 #include "view/plot_view.h"
@@ -26,10 +27,6 @@ namespace {
 
 constexpr int kTextOpenBitmap = 5060;    // "Open a .bmp picture"
 constexpr int kTextBitmapFilter = 5203;  // "BMP FILE (*.bmp)"
-
-QString Text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
 
 /// The editing commands' state that lives with the window: its dialogs, the
 /// open projection window and the last outer contours.
@@ -141,7 +138,7 @@ void RunArrange(MainWindow& window) {
 
 void OpenBitmap(MainWindow& window) {
     const QString file =
-        State(window).dialogs.openBitmap(&window, Text(kTextOpenBitmap), Text(kTextBitmapFilter));
+        State(window).dialogs.openBitmap(&window, uiText(kTextOpenBitmap), uiText(kTextBitmapFilter));
     if (file.isEmpty()) {
         return;
     }

@@ -7,6 +7,7 @@
 #include "commands/command_set.h"
 #include "main_window.h"
 #include "output/plot_save.h"
+#include "ui_text.h"
 #include "util/string_table.h"
 
 namespace vantorel {
@@ -18,10 +19,6 @@ constexpr int kTextOpen = 5020;
 constexpr int kTextPlotFilter = 5100;
 constexpr int kTextAllFilter = 5101;
 constexpr int kTextSettingNotWritten = 5104;
-
-QString Text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
 
 /// Keeps the dialogs with the window they belong to.
 class FileDialogHolder final : public QObject {
@@ -53,7 +50,7 @@ std::filesystem::path LocalPath(const QString& s) {
 
 void ChooseFolder(MainWindow& window, std::string ParameterSet::*folder, int titleId) {
     const QString chosen = Holder(window).dialogs.chooseFolder(
-        &window, Text(titleId), QString::fromStdString(window.params().*folder));
+        &window, uiText(titleId), QString::fromStdString(window.params().*folder));
     if (chosen.isEmpty()) {
         return;
     }
@@ -77,8 +74,8 @@ void bindFileCommands(MainWindow& window) {
     Holder(window);
     CommandSet& commands = window.commands();
     commands.bind(cmd::kOpen, [&window] {
-        const QString filter = Text(kTextPlotFilter) + QStringLiteral(";;") + Text(kTextAllFilter);
-        const QString file = Holder(window).dialogs.openFile(&window, Text(kTextOpen), filter);
+        const QString filter = uiText(kTextPlotFilter) + QStringLiteral(";;") + uiText(kTextAllFilter);
+        const QString file = Holder(window).dialogs.openFile(&window, uiText(kTextOpen), filter);
         if (!file.isEmpty()) {
             window.openFile(LocalPath(file));
         }

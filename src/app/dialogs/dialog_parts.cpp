@@ -37,10 +37,6 @@ constexpr int kTextPercent = 5604;
 
 }  // namespace
 
-QString uiText(int id) {
-    return QString::fromStdString(LoadText(id));
-}
-
 QString axisLabel(int id, QChar axis) {
     const QString text = uiText(id).trimmed();
     return text.contains(axis) ? text : text + QLatin1Char(' ') + axis;

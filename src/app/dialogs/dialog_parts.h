@@ -14,6 +14,7 @@
 #include "dialogs/test_print_request.h"
 #include "link/para_block.h"
 #include "settings/parameter_set.h"
+#include "ui_text.h"
 
 class QCheckBox;
 class QDialog;
@@ -48,9 +49,6 @@ void reportIfNotSaved(bool saved, const std::filesystem::path& paraFile, IUserPr
 
 /// Sends `request` through `send` with `button` disabled until it is done.
 void runTestPrint(QPushButton* button, const TestPrintSender& send, const TestPrintRequest& request);
-
-/// The text of string `id` in the interface language.
-QString uiText(int id);
 
 /// The label of a measured 1 m length: the text of `id`, followed by the axis letter
 /// when the text does not name the axis already.

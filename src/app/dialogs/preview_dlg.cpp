@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "panel/plot_sketch.h"
+#include "ui_text.h"
 #include "util/string_table.h"
 
 namespace vantorel {
@@ -18,10 +19,6 @@ namespace {
 constexpr int kTextCaption = 4111;
 constexpr int kTextStartPoint = 5403;
 constexpr int kTextApply = 5404;
-
-QString text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
 
 /// The drawing area: white, the plot, the red start line.
 class PreviewCanvas final : public QWidget {
@@ -59,7 +56,7 @@ const FieldRange kStartPointField{"m_nStartPoint", FieldKind::Integer, 0, 50000}
 
 CPreViewDlg::CPreViewDlg(CPlotData plot, int lineType, IUserPrompt& prompt, QWidget* parent)
     : QDialog(parent), m_plot(std::move(plot)), m_lineType(lineType), m_validator(prompt) {
-    setWindowTitle(text(kTextCaption));
+    setWindowTitle(uiText(kTextCaption));
     setSizeGripEnabled(true);
     m_canvas = new PreviewCanvas(*this, this);
     m_slider = new QSlider(Qt::Horizontal, this);
@@ -70,7 +67,7 @@ CPreViewDlg::CPreViewDlg(CPlotData plot, int lineType, IUserPrompt& prompt, QWid
     m_edit->setObjectName(QStringLiteral("startPoint"));
     m_edit->setMaximumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("0000000")) + 16);
     m_validator.bind(m_edit, kStartPointField);
-    auto* apply = new QPushButton(text(kTextApply), this);
+    auto* apply = new QPushButton(uiText(kTextApply), this);
     apply->setDefault(true);
 
     connect(m_slider, &QSlider::valueChanged, this, &CPreViewDlg::setStartPoint);
@@ -78,7 +75,7 @@ CPreViewDlg::CPreViewDlg(CPlotData plot, int lineType, IUserPrompt& prompt, QWid
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(text(kTextStartPoint), this));
+    controls->addWidget(new QLabel(uiText(kTextStartPoint), this));
     controls->addWidget(m_slider, 1);
     controls->addWidget(m_edit);
     controls->addWidget(apply);

@@ -12,6 +12,7 @@
 
 #include "link/link_controller.h"
 #include "settings/parameter_set.h"
+#include "ui_text.h"
 #include "util/string_table.h"
 
 namespace vantorel {
@@ -23,10 +24,6 @@ constexpr int kTextLabels[3] = {4009, 4010, 4011};
 constexpr int kTextOk = 4005;
 constexpr int kTextCancel = 4006;
 
-QString text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
-
 }  // namespace
 
 const FieldRange kAddressByteField{"address byte", FieldKind::Integer, 0, 255};
@@ -34,12 +31,12 @@ const FieldRange kAddressByteField{"address byte", FieldKind::Integer, 0, 255};
 CSetNetworkDlg::CSetNetworkDlg(ParameterSet& params, std::filesystem::path paraFile, IUserPrompt& prompt,
                                QWidget* parent)
     : QDialog(parent), m_params(params), m_paraFile(std::move(paraFile)), m_validator(prompt) {
-    setWindowTitle(text(kTextCaption));
-    auto* group = new QGroupBox(text(kTextGroup), this);
+    setWindowTitle(uiText(kTextCaption));
+    auto* group = new QGroupBox(uiText(kTextGroup), this);
     auto* grid = new QGridLayout(group);
     const int byteWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("0000")) + 12;
     for (int a = 0; a < 3; ++a) {
-        grid->addWidget(new QLabel(text(kTextLabels[a]), group), a, 0);
+        grid->addWidget(new QLabel(uiText(kTextLabels[a]), group), a, 0);
         auto* row = new QHBoxLayout;
         row->setSpacing(2);
         for (int i = 0; i < 4; ++i) {
@@ -62,8 +59,8 @@ CSetNetworkDlg::CSetNetworkDlg(ParameterSet& params, std::filesystem::path paraF
     setAddress(Gateway, params.m_dwGatewayIP);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(text(kTextOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(text(kTextCancel));
+    buttons->button(QDialogButtonBox::Ok)->setText(uiText(kTextOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(uiText(kTextCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

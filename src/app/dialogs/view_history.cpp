@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "jobs/work_queue.h"
+#include "ui_text.h"
 #include "util/string_table.h"
 #include "util/user_prompt.h"
 
@@ -24,22 +25,18 @@ constexpr int kTextClose = 4006;
 constexpr int kAskClear = 5402;
 constexpr int kCaptionTips = 4161;
 
-QString text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
-
 }  // namespace
 
 CViewHistory::CViewHistory(std::filesystem::path historyFile, WorkQueue& queue, IUserPrompt& prompt,
                            QWidget* parent)
     : QDialog(parent), m_historyFile(std::move(historyFile)), m_queue(queue), m_prompt(prompt) {
-    setWindowTitle(text(kTextCaption));
+    setWindowTitle(uiText(kTextCaption));
     setSizeGripEnabled(true);
     m_list = new QTableWidget(0, 4, this);
     m_list->setObjectName(QStringLiteral("historyList"));
     QStringList headers;
     for (int id : kTextColumns) {
-        headers << text(id);
+        headers << uiText(id);
     }
     m_list->setHorizontalHeaderLabels(headers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -51,9 +48,9 @@ CViewHistory::CViewHistory(std::filesystem::path historyFile, WorkQueue& queue, 
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->installEventFilter(this);
 
-    m_drawAgain = new QPushButton(text(kTextDrawAgain), this);
-    m_clear = new QPushButton(text(kTextClear), this);
-    auto* close = new QPushButton(text(kTextClose), this);
+    m_drawAgain = new QPushButton(uiText(kTextDrawAgain), this);
+    m_clear = new QPushButton(uiText(kTextClear), this);
+    auto* close = new QPushButton(uiText(kTextClose), this);
     connect(m_drawAgain, &QPushButton::clicked, this, &CViewHistory::drawAgain);
     connect(m_clear, &QPushButton::clicked, this, &CViewHistory::clearHistory);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -21,6 +21,7 @@
 #include "panel/queue_preview.h"
 #include "settings/parameter_set.h"
 #include "settings/program_paths.h"
+#include "ui_text.h"
 #include "util/string_table.h"
 
 namespace vantorel {
@@ -50,10 +51,6 @@ constexpr ButtonSpec kButtons[CFileManageDlg::ButtonCount] = {
     {4076, QStyle::SP_FileDialogListView, "copies"},
     {4111, QStyle::SP_FileDialogContentsView, "preview"},
 };
-
-QString text(int id) {
-    return QString::fromStdString(LoadText(id));
-}
 
 QString pathText(const std::string& setting, const std::filesystem::path& fallback) {
     return QString::fromStdString(setting.empty() ? fallback.string() : setting);
@@ -119,9 +116,9 @@ CFileManageDlg::CFileManageDlg(FilePanelContext context, QWidget* parent)
     layout->addWidget(createDeviceGroup());
 
     connect(&m_ctx.link, &LinkService::linkKindTextChanged, this,
-            [this](int id) { m_linkKind->setText(text(id)); });
+            [this](int id) { m_linkKind->setText(uiText(id)); });
     connect(&m_ctx.link, &LinkService::linkStateTextChanged, this,
-            [this](int id) { m_linkState->setText(text(id)); });
+            [this](int id) { m_linkState->setText(uiText(id)); });
 
     refreshList();
     connect(&m_timer, &QTimer::timeout, this, &CFileManageDlg::onTimer);
@@ -149,7 +146,7 @@ QWidget* CFileManageDlg::createButtons() {
         auto* button = new QToolButton(row);
         button->setObjectName(QString::fromLatin1(kButtons[b].name));
         button->setIcon(style()->standardIcon(kButtons[b].icon));
-        button->setToolTip(text(kButtons[b].tooltip));
+        button->setToolTip(uiText(kButtons[b].tooltip));
         button->setAutoRaise(true);
         connect(button, &QToolButton::clicked, this, handlers[b]);
         layout->addWidget(button);
@@ -164,9 +161,9 @@ void CFileManageDlg::createList() {
     m_list->setObjectName(QStringLiteral("queueList"));
     QStringList headers;
     for (int c = 0; c < 6; ++c) {
-        QString header = text(kColumnText[c]);
+        QString header = uiText(kColumnText[c]);
         if (c == 1 || c == 2) {
-            header += text(kTextMM);
+            header += uiText(kTextMM);
         }
         headers << header;
     }
@@ -182,12 +179,12 @@ void CFileManageDlg::createList() {
 }
 
 QWidget* CFileManageDlg::createDeviceGroup() {
-    auto* group = new QGroupBox(text(kTextGroup), this);
+    auto* group = new QGroupBox(uiText(kTextGroup), this);
     m_savePath = new QLabel(group);
     m_autoPath = new QLabel(group);
     refreshFolders();
-    m_linkKind = new QLabel(text(m_ctx.link.kindTextId()), group);
-    m_linkState = new QLabel(text(m_ctx.link.stateTextId()), group);
+    m_linkKind = new QLabel(uiText(m_ctx.link.kindTextId()), group);
+    m_linkState = new QLabel(uiText(m_ctx.link.stateTextId()), group);
     m_linkKind->setObjectName(QStringLiteral("linkKind"));
     m_linkState->setObjectName(QStringLiteral("linkState"));
     for (QLabel* path : {m_savePath, m_autoPath}) {
@@ -196,8 +193,8 @@ QWidget* CFileManageDlg::createDeviceGroup() {
     }
     auto* form = new QFormLayout(group);
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    form->addRow(text(kTextSavePath), m_savePath);
-    form->addRow(text(kTextAutoPath), m_autoPath);
+    form->addRow(uiText(kTextSavePath), m_savePath);
+    form->addRow(uiText(kTextAutoPath), m_autoPath);
     auto* link = new QHBoxLayout;
     link->addWidget(m_linkKind);
     link->addWidget(m_linkState);
@@ -217,7 +214,7 @@ void CFileManageDlg::refreshList() {
                                   QString::number(row.lengthMM),
                                   QString::number(row.widthMM),
                                   QString::number(row.copies),
-                                  text(row.stateTextId),
+                                  uiText(row.stateTextId),
                                   QString::fromStdString(row.filePath)};
         for (int c = 0; c < 6; ++c) {
             QTableWidgetItem* item = m_list->item(r, c);
