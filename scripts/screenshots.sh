@@ -10,11 +10,15 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target vantorel-screenshot
 mkdir -p docs/screenshots
-home=$(mktemp -d)
+# A fixed, neutral folder: the status bar shows the marker's path.
+home=/tmp/vantorel-demo
+rm -rf "$home"
+mkdir -p "$home/markers"
 trap 'rm -rf "$home"' EXIT
+cp examples/shirt_pieces.plt "$home/markers/"
 for lang in en zh; do
   VANTOREL_HOME="$home" tests/app/run_on_xvfb.sh \
-    "$build/tools/screenshot/vantorel-screenshot" "$lang" examples/shirt_pieces.plt \
+    "$build/tools/screenshot/vantorel-screenshot" "$lang" "$home/markers/shirt_pieces.plt" \
     "docs/screenshots/main-window-$lang.png" 1280x800
   echo "docs/screenshots/main-window-$lang.png"
 done
