@@ -2,7 +2,7 @@
 # A demo machine: starts vantorel-sim on loopback in the background, points the LAN
 # link of a demo program folder at it, and runs the program (or the command given)
 # with that folder. The simulator stops, with everything recorded, when the program
-# ends.
+# ends (also after the restart that a language change makes).
 #
 #   scripts/demo.sh                                   # the program
 #   scripts/demo.sh build/release/tools/cli/vantorel-cli send examples/shirt_pieces.plt
@@ -68,9 +68,24 @@ set_key Link LanPort "$port"
 grep -q '^g_nMachineType=' "$para" || set_key MachineType g_nMachineType 0
 echo "demo machine on 127.0.0.1:$port, program folder $home"
 
+# A language change restarts the program as a process of its own, so the machine
+# keeps running while any instance with this program folder is still open.
+program_running() {
+    local pid
+    for pid in $(pgrep -x vantorel); do
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "VANTOREL_HOME=$home" && return 0
+    done
+    return 1
+}
+
 export VANTOREL_HOME="$home"
+status=0
 if [ $# -gt 0 ]; then
-    "$@"
+    "$@" || status=$?
 else
-    "$build/src/app/vantorel"
+    "$build/src/app/vantorel" || status=$?
 fi
+while program_running; do
+    sleep 1
+done
+exit "$status"
